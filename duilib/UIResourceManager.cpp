@@ -1,0 +1,104 @@
+#include "UIResourceManager.h"
+#include <pugixml.hpp>
+#include <shlwapi.h>
+
+namespace DuiLib {
+
+CResourceManager* CResourceManager::GetInstance() {
+    static CResourceManager instance;
+    return &instance;
+}
+
+CDuiString CResourceManager::ResolvePath(LPCTSTR file) {
+    if (!file || !*file) return CDuiString();
+    if (!PathIsRelativeW(file)) return CDuiString(file);
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    PathRemoveFileSpecW(exe);
+    return CDuiString(exe) + L"\\skin\\" + file;
+}
+
+bool CResourceManager::LoadResource(LPCTSTR xml, LPCTSTR /*type*/) {
+    pugi::xml_document doc;
+    if (!doc.load_file(ResolvePath(xml).GetData())) return false;
+    pugi::xml_node root = doc.document_element();
+    for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element) continue;
+        const wchar_t* name = n.attribute(L"name").value();
+        const wchar_t* file = n.attribute(L"file").value();
+        if (!*file) file = n.attribute(L"path").value();
+        if (!*name || !*file) continue;
+        if (_wcsicmp(n.name(), L"Xml") == 0) m_xmls[name] = file;
+        else if (_wcsicmp(n.name(), L"Image") == 0) m_images[name] = file;
+    }
+    return true;
+}
+
+LPCTSTR CResourceManager::GetXmlPath(LPCTSTR name) const {
+    if (!name) return nullptr;
+    auto it = m_xmls.find(name);
+    return it == m_xmls.end() ? nullptr : it->second.c_str();
+}
+
+LPCTSTR CResourceManager::GetImagePath(LPCTSTR name) const {
+    if (!name) return nullptr;
+    auto it = m_images.find(name);
+    return it == m_images.end() ? nullptr : it->second.c_str();
+}
+
+void CResourceManager::Release() {
+    m_xmls.clear();
+    m_images.clear();
+    m_texts.clear();
+    m_query = nullptr;
+}
+
+bool CResourceManager::LoadLanguage(LPCTSTR file) {
+    m_texts.clear();
+    if (!file || !*file) return false;
+    pugi::xml_document doc;
+    if (!doc.load_file(ResolvePath(file).GetData())) return false;
+    pugi::xml_node root = doc.document_element();
+    for (pugi::xml_node n = root.child(L"Text"); n; n = n.next_sibling(L"Text")) {
+        const wchar_t* id = n.attribute(L"id").value();
+        if (!*id) continue;
+        pugi::xml_attribute value = n.attribute(L"value");
+        m_texts[id] = value ? value.value() : n.text().get();
+    }
+    return true;
+}
+
+void CResourceManager::AddText(LPCTSTR id, LPCTSTR text) {
+    if (!id || !*id) return;
+    m_texts[id] = text ? text : L"";
+}
+
+LPCTSTR CResourceManager::GetText(LPCTSTR id, LPCTSTR type) const {
+    if (!id || !*id) return nullptr;
+    if (m_query) {
+        LPCTSTR t = m_query->QueryControlText(id, type);
+        if (t && *t) return t;
+    }
+    auto it = m_texts.find(id);
+    return it == m_texts.end() ? nullptr : it->second.c_str();
+}
+
+CDuiString CResourceManager::TranslateText(LPCTSTR text) const {
+    LPCTSTR t = GetText(text);
+    return CDuiString(t ? t : text);
+}
+
+namespace {
+BOOL CALLBACK InvalidateOne(HWND hwnd, LPARAM) {
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
+}
+}
+
+void CResourceManager::ReloadText() {
+    // Controls in key mode look their text up when they paint or are read, so a repaint of
+    // every window of this thread shows the new language.
+    EnumThreadWindows(GetCurrentThreadId(), InvalidateOne, 0);
+}
+
+} // namespace DuiLib
