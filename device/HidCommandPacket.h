@@ -1,0 +1,66 @@
+#pragma once
+// The 64-byte report of the device protocol, request and answer alike, with its command codes
+// and the result codes of the command channel.
+#include <windows.h>
+
+constexpr int HID_PACKET_SIZE = 64;
+constexpr int HID_PACKET_DATA_SIZE = 56;
+constexpr int HID_CHUNK_WIRED = 56;
+constexpr int HID_CHUNK_24G = 24;
+
+#pragma pack(push, 1)
+struct HidCommandPacket {
+    BYTE reportId;    // 4
+    BYTE checksum[2]; // sum of bytes 3..63, low byte first
+    BYTE command;
+    BYTE length;      // data bytes in this packet
+    BYTE address[2];  // offset of this chunk, low byte first
+    BYTE status;      // 0 in requests; 0xFF / 0xFE mark a failed command in answers
+    BYTE data[HID_PACKET_DATA_SIZE];
+};
+#pragma pack(pop)
+static_assert(sizeof(HidCommandPacket) == HID_PACKET_SIZE, "the command report is 64 bytes");
+
+enum HidCommand : BYTE {
+    HID_CMD_BEGIN_CONFIG = 0x01,
+    HID_CMD_END_CONFIG = 0x02,
+    HID_CMD_DEVICE_INFO = 0x03,
+    HID_CMD_READ_BLOCK = 0x05,
+    HID_CMD_WRITE_BLOCK = 0x06,
+    HID_CMD_LED_LAYOUT = 0x07,
+    HID_CMD_KEY_TABLE = 0x09,
+    HID_CMD_KEY_COLOURS = 0x0B,
+    HID_CMD_LIGHT_FRAME = 0x12,
+    HID_CMD_MACRO_DATA = 0x15,
+    HID_CMD_SHOOT_DATA = 0x17,
+    HID_CMD_STATUS = 0x1A,
+    HID_CMD_KEY_MAP = 0x1B,
+    HID_CMD_SOFTWARE_LIGHTING = 0x1C,
+    HID_CMD_ONLINE = 0xAA,
+};
+
+// Result codes of the channel's operations.
+constexpr int HID_RESULT_OK = 1;
+constexpr int HID_RESULT_NO_ANSWER = 0;     // not open, or no answer within the time-out
+constexpr int HID_RESULT_WRITE_FAILED = -1; // the request was not written within the time-out
+constexpr int HID_RESULT_OFFLINE = -101;    // over 2.4 GHz the receiver answered 0xAA
+constexpr int HID_RESULT_STATUS_FF = -102;
+constexpr int HID_RESULT_STATUS_FE = -103;
+constexpr int HID_RESULT_BAD_BANK = -201;
+
+constexpr int DEVICE_INFO_SIZE = 34;
+constexpr int HID_MAX_DATA_LENGTH = 512;
+
+// Sum of bytes 3 to 63 as unsigned bytes.
+inline WORD HidPacketSum(const BYTE* packet) {
+    unsigned sum = 0;
+    for (int i = 3; i < HID_PACKET_SIZE; ++i) sum += packet[i];
+    return (WORD)(sum & 0xFFFF);
+}
+
+// Writes the sum into bytes 1 and 2.
+inline void HidPacketSetChecksum(BYTE* packet) {
+    WORD sum = HidPacketSum(packet);
+    packet[1] = (BYTE)(sum & 0xFF);
+    packet[2] = (BYTE)(sum >> 8);
+}
