@@ -50,6 +50,46 @@ Json::Value CJsonFile::ReadJsonFile(const DuiLib::CDuiString& path)
     return root;
 }
 
+JsonReadStatus CJsonFile::ReadJsonDocument(const DuiLib::CDuiString& path, Json::Value& document)
+{
+    document = Json::Value();
+    const DWORD attributes = GetFileAttributesW(path.GetData());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? JsonReadStatus::Missing
+                                                                               : JsonReadStatus::Unreadable;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return JsonReadStatus::Unreadable;
+
+    FILE* file = _wfopen(path.GetData(), L"rb");
+    if (!file)
+        return GetFileAttributesW(path.GetData()) == INVALID_FILE_ATTRIBUTES ? JsonReadStatus::Missing
+                                                                             : JsonReadStatus::Unreadable;
+    std::string bytes;
+    bool ok = fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? ftell(file) : -1;
+    ok = ok && size >= 0 && fseek(file, 0, SEEK_SET) == 0;
+    if (ok && size > 0) {
+        bytes.resize((size_t)size);
+        ok = fread(bytes.data(), 1, (size_t)size, file) == (size_t)size;
+    }
+    fclose(file);
+    if (!ok)
+        return JsonReadStatus::Unreadable;
+    if (bytes.empty())
+        return JsonReadStatus::Missing;
+
+    // Parsed as ReadJsonFile parses: the text up to its first zero byte.
+    const std::string text(bytes.c_str());
+    Json::Reader reader;
+    Json::Value root;
+    if (text.empty() || !reader.parse(text, root, true))
+        return JsonReadStatus::Unparsable;
+    document = root;
+    return JsonReadStatus::Ok;
+}
+
 std::string FormatJsonFileText(const Json::Value& value)
 {
     Json::StyledWriter writer;

@@ -8,6 +8,15 @@
 #include <json/json.h>
 #include "UIString.h"
 
+// How a document read went, for the callers that must not mistake a file they could not read
+// for one that is not there.
+enum class JsonReadStatus {
+    Ok,          // parsed
+    Missing,     // no such file, or an empty one
+    Unreadable,  // the file is there but could not be opened or read whole
+    Unparsable,  // read, but the text is not JSON
+};
+
 class CJsonFile {
 public:
     // The local time to the millisecond, "%d_%02d_%02d_%02d_%02d_%02d_%03d"
@@ -19,6 +28,9 @@ public:
 
     // The parsed document; a null value when the file is missing, empty or does not parse.
     static Json::Value ReadJsonFile(const DuiLib::CDuiString& path);
+
+    // ReadJsonFile that also says why a document is null; document is null unless Ok.
+    static JsonReadStatus ReadJsonDocument(const DuiLib::CDuiString& path, Json::Value& document);
 
     // Writes the value as styled JSON text followed by one more line break, with CR LF line
     // ends. The file is replaced atomically: the text goes to a temporary file beside it, which
