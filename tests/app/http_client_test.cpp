@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <winhttp.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -193,6 +194,67 @@ TEST_F(HttpClientTest, HttpsToAServerWithoutTlsIsNotSent) {
     std::string seen = UpdateServer::Get().LastRequestBytes();
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ('\x16', seen[0]) << "expected a TLS handshake record";
+}
+
+// The user's Internet settings name a fixed proxy for as long as the object lives (the
+// connection-settings record that the system keeps for the current user; restored afterwards).
+class UserFixedProxy {
+public:
+    explicit UserFixedProxy(const std::string& proxy) {
+        RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &m_key,
+                        nullptr);
+        DWORD size = 0;
+        m_had = RegQueryValueExW(m_key, kValue, nullptr, &m_type, nullptr, &size) == ERROR_SUCCESS;
+        if (m_had) {
+            m_old.resize(size);
+            RegQueryValueExW(m_key, kValue, nullptr, &m_type, m_old.data(), &size);
+        }
+        std::vector<BYTE> record;
+        auto put = [&record](DWORD v) { record.insert(record.end(), (BYTE*)&v, (BYTE*)&v + 4); };
+        put(0x46);  // record version
+        put(0);
+        put(2);     // flags: a fixed proxy
+        put((DWORD)proxy.size());
+        record.insert(record.end(), proxy.begin(), proxy.end());
+        put(0);     // no bypass list
+        put(0);     // no configuration script
+        RegSetValueExW(m_key, kValue, 0, REG_BINARY, record.data(), (DWORD)record.size());
+    }
+    ~UserFixedProxy() {
+        if (m_had)
+            RegSetValueExW(m_key, kValue, 0, m_type, m_old.data(), (DWORD)m_old.size());
+        else
+            RegDeleteValueW(m_key, kValue);
+        RegCloseKey(m_key);
+    }
+
+private:
+    static constexpr const wchar_t* kKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections";
+    static constexpr const wchar_t* kValue = L"DefaultConnectionSettings";
+    HKEY m_key = nullptr;
+    bool m_had = false;
+    DWORD m_type = REG_BINARY;
+    std::vector<BYTE> m_old;
+};
+
+// After a failed first send the client sets the user's fixed proxy but does not send again.
+TEST_F(HttpClientTest, FixedUserProxyIsSetButNotSentThrough) {
+    REQUIRE_UPDATE_SERVER();
+    const std::string proxy = "127.0.0.1:" + std::to_string(UpdateServer::Get().port());
+    UserFixedProxy settings(proxy);
+    WINHTTP_CURRENT_USER_IE_PROXY_CONFIG config = {};
+    ASSERT_TRUE(WinHttpGetIEProxyConfigForCurrentUser(&config));
+    ASSERT_NE(nullptr, config.lpszProxy);
+    EXPECT_EQ(std::wstring(proxy.begin(), proxy.end()), std::wstring(config.lpszProxy));
+    if (config.lpszProxy) GlobalFree(config.lpszProxy);
+    if (config.lpszProxyBypass) GlobalFree(config.lpszProxyBypass);
+    if (config.lpszAutoConfigUrl) GlobalFree(config.lpszAutoConfigUrl);
+
+    wchar_t closed[80];
+    swprintf(closed, 80, L"http://127.0.0.1:%d/ok/0103/api/updates", UpdateServer::Get().closedPort());
+    EXPECT_EQ(0, Send(L"POST", closed, "x"));
+    EXPECT_EQ("NO_LINK_SERVER", ReplyText());
+    EXPECT_FALSE(UpdateServer::Get().HasLastRequest()) << "nothing may reach the proxy";
 }
 
 TEST(MultiByteToWideAllocTest, ConvertsFromTheGivenCodePage) {
