@@ -7,6 +7,51 @@ namespace {
 
 Json::ArrayIndex Index(int i) { return (Json::ArrayIndex)(i < 0 ? 0 : i); }
 
+// Where a byte of a record is kept in a JSON object.
+struct ByteKey {
+    const char* key;
+    size_t offset;
+    bool truth; // read as a truth value (0 or 1) rather than as an integer
+};
+
+const ByteKey kLightInfoKeys[] = {
+    {"SelectItem", 0, false}, {"Light", 1, false},   {"Speed", 2, false},        {"Fx", 3, false},
+    {"MultiColor", 4, true},  {"Red", 5, false},     {"Green", 6, false},        {"Blue", 7, false},
+    {"ZZCCLedMode", 11, false}, {"CustomGroup", 12, false}, {"OldLedmode", 13, false},
+};
+const ByteKey kLightListKeys[] = {
+    {"LEDREGMode", 0, false}, {"LEDBrightness", 1, false}, {"LEDSpeed", 2, false}, {"LEDDirection", 3, true},
+    {"LEDMultiColor", 4, true}, {"red", 5, false}, {"green", 6, false}, {"blue", 7, false},
+};
+// The steps of a light-effect file carry the same keys, all read as integers.
+const ByteKey kLightEffectKeys[] = {
+    {"LEDREGMode", 0, false}, {"LEDBrightness", 1, false}, {"LEDSpeed", 2, false}, {"LEDDirection", 3, false},
+    {"LEDMultiColor", 4, false}, {"red", 5, false}, {"green", 6, false}, {"blue", 7, false},
+};
+const ByteKey kAudioLightKeys[] = {
+    {"AudioMode", 0, false}, {"BkColorR", 1, false}, {"BkColorG", 2, false}, {"BkColorB", 3, false},
+    {"FgColorR", 4, false},  {"FgColorG", 5, false}, {"FgColorB", 6, false}, {"7ColorFlags", 7, true},
+    {"ColorTypeFlags", 8, true},
+};
+
+template <size_t N>
+void DecodeBytes(const Json::Value& object, const ByteKey (&keys)[N], uint8_t* record)
+{
+    for (const ByteKey& k : keys) {
+        const Json::Value& v = JsonChild(object, k.key);
+        record[k.offset] = k.truth ? (JsonTruth(v) ? 1 : 0) : (uint8_t)JsonInt(v);
+    }
+}
+
+template <size_t N>
+Json::Value EncodeBytes(const ByteKey (&keys)[N], const uint8_t* record)
+{
+    Json::Value object(Json::objectValue);
+    for (const ByteKey& k : keys)
+        object[k.key] = record[k.offset];
+    return object;
+}
+
 } // namespace
 
 CBasicProfiledata::CBasicProfiledata() = default;
@@ -82,19 +127,8 @@ LightInfo CBasicProfiledata::GetLightInfo()
     LightInfo info{};
     if (!m_profile.isNull()) {
         const Json::Value& v = JsonTouch(m_profile, "LightInfo");
-        if (!v.isNull()) {
-            info.mode = (uint8_t)JsonInt(JsonChild(v, "SelectItem"));
-            info.brightness = (uint8_t)JsonInt(JsonChild(v, "Light"));
-            info.speed = (uint8_t)JsonInt(JsonChild(v, "Speed"));
-            info.direction = (uint8_t)JsonInt(JsonChild(v, "Fx"));
-            info.multiColor = JsonTruth(JsonChild(v, "MultiColor")) ? 1 : 0;
-            info.red = (uint8_t)JsonInt(JsonChild(v, "Red"));
-            info.green = (uint8_t)JsonInt(JsonChild(v, "Green"));
-            info.blue = (uint8_t)JsonInt(JsonChild(v, "Blue"));
-            info.customMode = (uint8_t)JsonInt(JsonChild(v, "ZZCCLedMode"));
-            info.customGroup = (uint8_t)JsonInt(JsonChild(v, "CustomGroup"));
-            info.oldMode = (uint8_t)JsonInt(JsonChild(v, "OldLedmode"));
-        }
+        if (!v.isNull())
+            DecodeBytes(v, kLightInfoKeys, reinterpret_cast<uint8_t*>(&info));
     }
     m_lightInfo = info;
     return info;
@@ -103,19 +137,7 @@ LightInfo CBasicProfiledata::GetLightInfo()
 void CBasicProfiledata::SetLightInfo(const LightInfo& info)
 {
     m_lightInfo = info;
-    Json::Value v(Json::objectValue);
-    v["SelectItem"] = info.mode;
-    v["Light"] = info.brightness;
-    v["Speed"] = info.speed;
-    v["Fx"] = info.direction;
-    v["MultiColor"] = info.multiColor;
-    v["Red"] = info.red;
-    v["Green"] = info.green;
-    v["Blue"] = info.blue;
-    v["ZZCCLedMode"] = info.customMode;
-    v["CustomGroup"] = info.customGroup;
-    v["OldLedmode"] = info.oldMode;
-    JsonSlot(m_profile, "LightInfo") = v;
+    JsonSlot(m_profile, "LightInfo") = EncodeBytes(kLightInfoKeys, reinterpret_cast<const uint8_t*>(&info));
 }
 
 AudioLightInfo CBasicProfiledata::GetAudioLightInfo()
@@ -123,17 +145,8 @@ AudioLightInfo CBasicProfiledata::GetAudioLightInfo()
     AudioLightInfo info{};
     if (!m_profile.isNull()) {
         const Json::Value& v = JsonTouch(m_profile, "AudioLightInfo");
-        if (!v.isNull()) {
-            info.audioMode = (uint8_t)JsonInt(JsonChild(v, "AudioMode"));
-            info.bkRed = (uint8_t)JsonInt(JsonChild(v, "BkColorR"));
-            info.bkGreen = (uint8_t)JsonInt(JsonChild(v, "BkColorG"));
-            info.bkBlue = (uint8_t)JsonInt(JsonChild(v, "BkColorB"));
-            info.fgRed = (uint8_t)JsonInt(JsonChild(v, "FgColorR"));
-            info.fgGreen = (uint8_t)JsonInt(JsonChild(v, "FgColorG"));
-            info.fgBlue = (uint8_t)JsonInt(JsonChild(v, "FgColorB"));
-            info.sevenColor = JsonTruth(JsonChild(v, "7ColorFlags")) ? 1 : 0;
-            info.colorType = JsonTruth(JsonChild(v, "ColorTypeFlags")) ? 1 : 0;
-        }
+        if (!v.isNull())
+            DecodeBytes(v, kAudioLightKeys, reinterpret_cast<uint8_t*>(&info));
     }
     m_audioLightInfo = info;
     return info;
@@ -142,17 +155,7 @@ AudioLightInfo CBasicProfiledata::GetAudioLightInfo()
 void CBasicProfiledata::SetAudioLightInfo(const AudioLightInfo& info)
 {
     m_audioLightInfo = info;
-    Json::Value v(Json::objectValue);
-    v["AudioMode"] = info.audioMode;
-    v["BkColorR"] = info.bkRed;
-    v["BkColorG"] = info.bkGreen;
-    v["BkColorB"] = info.bkBlue;
-    v["FgColorR"] = info.fgRed;
-    v["FgColorG"] = info.fgGreen;
-    v["FgColorB"] = info.fgBlue;
-    v["7ColorFlags"] = info.sevenColor;
-    v["ColorTypeFlags"] = info.colorType;
-    JsonSlot(m_profile, "AudioLightInfo") = v;
+    JsonSlot(m_profile, "AudioLightInfo") = EncodeBytes(kAudioLightKeys, reinterpret_cast<const uint8_t*>(&info));
 }
 
 std::vector<LightInfo> CBasicProfiledata::GetLightList()
@@ -167,15 +170,8 @@ std::vector<LightInfo> CBasicProfiledata::GetLightList()
             if (e.isNull())
                 continue;
             LightInfo& r = m_lightList[i];
+            DecodeBytes(e, kLightListKeys, reinterpret_cast<uint8_t*>(&r));
             r.present = 1;
-            r.mode = (uint8_t)JsonInt(JsonChild(e, "LEDREGMode"));
-            r.brightness = (uint8_t)JsonInt(JsonChild(e, "LEDBrightness"));
-            r.speed = (uint8_t)JsonInt(JsonChild(e, "LEDSpeed"));
-            r.direction = JsonTruth(JsonChild(e, "LEDDirection")) ? 1 : 0;
-            r.multiColor = JsonTruth(JsonChild(e, "LEDMultiColor")) ? 1 : 0;
-            r.red = (uint8_t)JsonInt(JsonChild(e, "red"));
-            r.green = (uint8_t)JsonInt(JsonChild(e, "green"));
-            r.blue = (uint8_t)JsonInt(JsonChild(e, "blue"));
         }
     }
     return m_lightList;
@@ -211,14 +207,7 @@ std::vector<LEDEffect> CBasicProfiledata::GetLEDEffectList()
     for (Json::ArrayIndex i = 0; i < n; ++i) {
         const Json::Value& s = steps[i];
         LEDEffect& r = m_lightRecords[i];
-        r.light.mode = (uint8_t)JsonInt(JsonChild(s, "LEDREGMode"));
-        r.light.direction = (uint8_t)JsonInt(JsonChild(s, "LEDDirection"));
-        r.light.brightness = (uint8_t)JsonInt(JsonChild(s, "LEDBrightness"));
-        r.light.speed = (uint8_t)JsonInt(JsonChild(s, "LEDSpeed"));
-        r.light.multiColor = (uint8_t)JsonInt(JsonChild(s, "LEDMultiColor"));
-        r.light.red = (uint8_t)JsonInt(JsonChild(s, "red"));
-        r.light.green = (uint8_t)JsonInt(JsonChild(s, "green"));
-        r.light.blue = (uint8_t)JsonInt(JsonChild(s, "blue"));
+        DecodeBytes(s, kLightEffectKeys, reinterpret_cast<uint8_t*>(&r.light));
         r.time = (int32_t)JsonInt(JsonChild(s, "Time"));
         r.cycle = (int32_t)JsonInt(JsonChild(s, "Cyle"));
     }
