@@ -309,6 +309,7 @@ TEST_F(ProfileTest, LedEffectListFollowsTheCurrentMode) {
         utf8.resize((size_t)n - 1);
         index["LightInfo"][0][1]["Guid"] = utf8;
     }
+    index["LightInfo"][0][2]["LightName"] = "no file named";
     ASSERT_TRUE(WriteJson(dir.Path() + L"vorma_light.config", index));
 
     EXPECT_TRUE(profile.GetLEDEffectList().empty()) << "no index loaded yet";
@@ -328,7 +329,7 @@ TEST_F(ProfileTest, LedEffectListFollowsTheCurrentMode) {
     EXPECT_EQ(4, steps[1].light.brightness);
 
     for (uint8_t mode : {uint8_t(0), uint8_t(2), uint8_t(200)}) {
-        info.mode = mode; // a missing file, an entry without "Guid", no entry at all
+        info.mode = mode; // a missing file, an entry without "Guid" (".light"), no entry at all
         profile.SetLightInfo(info);
         EXPECT_TRUE(profile.GetLEDEffectList().empty()) << int(mode);
     }
