@@ -16,7 +16,7 @@ HIDP_REPORT_TYPE ReportTypeAt(int i) { return i == 0 ? HidP_Input : (i == 1 ? Hi
 HidDevice::HidDevice()
     : m_pathList(nullptr), m_pathCount(0), m_pathCursor(0), m_read(FALSE), m_write(FALSE), m_overlapped(FALSE),
       m_exclusive(FALSE), m_handle(nullptr), m_preparsedData(nullptr), m_interfaceNumber(0), m_collectionNumber(0),
-      m_reading(FALSE), m_writing(FALSE), m_closing(false) {
+      m_reading(FALSE), m_writing(FALSE), m_closing(false), m_api(&HidApi()) {
     m_path[0] = L'\0';
     memset(&m_caps, 0, sizeof(m_caps));
     memset(&m_attributes, 0, sizeof(m_attributes));
@@ -186,7 +186,8 @@ BOOL HidDevice::Open(const wchar_t* path, BOOL read, BOOL write, BOOL overlapped
 BOOL HidDevice::Reopen() {
     EnterCriticalSection(&m_lifeLock);
     CloseLocked();
-    const HidApiTable& api = HidApi();
+    m_api = &HidApi();
+    const HidApiTable& api = *m_api;
     DWORD access = (m_read ? GENERIC_READ : 0) | (m_write ? GENERIC_WRITE : 0);
     DWORD share = m_exclusive ? FILE_SHARE_READ : (FILE_SHARE_READ | FILE_SHARE_WRITE);
     HANDLE h = api.CreateFileW(m_path, access, share, nullptr, OPEN_EXISTING, m_overlapped ? FILE_FLAG_OVERLAPPED : 0,
@@ -210,7 +211,7 @@ BOOL HidDevice::Reopen() {
 
 BOOL HidDevice::ReadCaps() {
     if (m_handle == nullptr || m_handle == INVALID_HANDLE_VALUE) return FALSE;
-    const HidApiTable& api = HidApi();
+    const HidApiTable& api = *m_api;
     FreeReportTables();
     if (m_preparsedData) {
         api.HidD_FreePreparsedData(m_preparsedData);
@@ -361,7 +362,7 @@ void HidDevice::CloseLocked() {
 }
 
 void HidDevice::ReleaseAll() {
-    const HidApiTable& api = HidApi();
+    const HidApiTable& api = *m_api;
     FreeReportTables();
     if (m_preparsedData) {
         api.HidD_FreePreparsedData(m_preparsedData);
@@ -388,7 +389,7 @@ BOOL HidDevice::Transfer(bool isRead, void* buffer, DWORD length, DWORD* transfe
     flag = TRUE;
     LeaveCriticalSection(&m_stateLock);
 
-    const HidApiTable& api = HidApi();
+    const HidApiTable& api = *m_api;
     HANDLE completion = isRead ? m_readEvent : m_writeEvent;
     OVERLAPPED ov;
     memset(&ov, 0, sizeof(ov));
@@ -426,10 +427,11 @@ BOOL HidDevice::WriteWithTimeout(const void* buffer, DWORD length, DWORD* bytesW
 
 // ---- unpacking ---------------------------------------------------------------------------
 
-BOOL UnpackReport(const BYTE* report, USHORT length, HIDP_REPORT_TYPE type, HidReportItem* items, ULONG itemCount,
-                  PHIDP_PREPARSED_DATA preparsedData) {
+namespace {
+
+BOOL UnpackWith(const HidApiTable& api, const BYTE* report, USHORT length, HIDP_REPORT_TYPE type, HidReportItem* items,
+                ULONG itemCount, PHIDP_PREPARSED_DATA preparsedData) {
     if (!report || length == 0 || !items) return TRUE;
-    const HidApiTable& api = HidApi();
     BYTE reportId = report[0];
     PCHAR raw = (PCHAR)report;
     for (ULONG i = 0; i < itemCount; ++i) {
@@ -462,12 +464,19 @@ BOOL UnpackReport(const BYTE* report, USHORT length, HIDP_REPORT_TYPE type, HidR
     return TRUE;
 }
 
+} // namespace
+
+BOOL UnpackReport(const BYTE* report, USHORT length, HIDP_REPORT_TYPE type, HidReportItem* items, ULONG itemCount,
+                  PHIDP_PREPARSED_DATA preparsedData) {
+    return UnpackWith(HidApi(), report, length, type, items, itemCount, preparsedData);
+}
+
 BOOL UnpackReport(HidDevice& device, const BYTE* report, USHORT length) {
     EnterCriticalSection(&device.m_stateLock);
     BOOL ok = FALSE;
     if (device.m_handle && !device.m_closing) {
         const HidDevice::ReportTables& in = device.m_tables[0];
-        ok = UnpackReport(report, length, HidP_Input, in.items, in.itemCount, device.m_preparsedData);
+        ok = UnpackWith(*device.m_api, report, length, HidP_Input, in.items, in.itemCount, device.m_preparsedData);
     }
     LeaveCriticalSection(&device.m_stateLock);
     return ok;

@@ -120,6 +120,9 @@ private:
     // Guards the handle, the two transfer flags, the closing flag and unpacking into the tables.
     CRITICAL_SECTION m_stateLock;
     bool m_closing;
+    // The table that opened the handle; every call on the handle goes to it, so that the
+    // handle is also closed by the side (real or simulated) that gave it out.
+    const HidApiTable* m_api;
 };
 
 // Fills the items of the report's ID (its first byte) from the report; FALSE only when a value
