@@ -189,17 +189,13 @@ NTSTATUS WINAPI SimHidP_GetCaps(PHIDP_PREPARSED_DATA data, PHIDP_CAPS caps) {
     return HIDP_STATUS_SUCCESS;
 }
 
-NTSTATUS WINAPI SimHidP_GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE page, USHORT, USAGE usage,
-                                              PHIDP_BUTTON_CAPS caps, PUSHORT length, PHIDP_PREPARSED_DATA data) {
-    SimPreparsed* pp = AsSim(data);
-    int t = TypeIndex(type);
-    if (!pp) return HIDP_STATUS_INVALID_PREPARSED_DATA;
-    if (t < 0) return HIDP_STATUS_INVALID_REPORT_TYPE;
+// The parser's answer to a capability query: the matching capabilities, as many as fit.
+template <typename Entry, typename Caps, typename Match>
+NTSTATUS CopyCaps(const std::vector<Entry>& entries, Caps* caps, PUSHORT length, Match match) {
     USHORT n = 0, room = *length;
-    for (const auto& b : pp->desc.buttons[t]) {
-        if (page && b.caps.UsagePage != page) continue;
-        if (usage && (usage < b.caps.Range.UsageMin || usage > b.caps.Range.UsageMax)) continue;
-        if (n < room) caps[n] = b.caps;
+    for (const auto& e : entries) {
+        if (!match(e.caps)) continue;
+        if (n < room) caps[n] = e.caps;
         ++n;
     }
     *length = std::min(n, room);
@@ -207,22 +203,37 @@ NTSTATUS WINAPI SimHidP_GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE page,
     return n > room ? HIDP_STATUS_BUFFER_TOO_SMALL : HIDP_STATUS_SUCCESS;
 }
 
-NTSTATUS WINAPI SimHidP_GetSpecificValueCaps(HIDP_REPORT_TYPE type, USAGE page, USHORT, USAGE usage,
-                                             PHIDP_VALUE_CAPS caps, PUSHORT length, PHIDP_PREPARSED_DATA data) {
-    SimPreparsed* pp = AsSim(data);
-    int t = TypeIndex(type);
+// Checks the preparsed data and the report type (and, when given, the report's length).
+NTSTATUS CheckParse(PHIDP_PREPARSED_DATA data, HIDP_REPORT_TYPE type, SimPreparsed*& pp, int& t,
+                    const ULONG* reportLength = nullptr) {
+    pp = AsSim(data);
+    t = TypeIndex(type);
     if (!pp) return HIDP_STATUS_INVALID_PREPARSED_DATA;
     if (t < 0) return HIDP_STATUS_INVALID_REPORT_TYPE;
-    USHORT n = 0, room = *length;
-    for (const auto& v : pp->desc.values[t]) {
-        if (page && v.caps.UsagePage != page) continue;
-        if (usage && usage != v.caps.NotRange.Usage) continue;
-        if (n < room) caps[n] = v.caps;
-        ++n;
-    }
-    *length = std::min(n, room);
-    if (n == 0) return HIDP_STATUS_USAGE_NOT_FOUND;
-    return n > room ? HIDP_STATUS_BUFFER_TOO_SMALL : HIDP_STATUS_SUCCESS;
+    if (reportLength && *reportLength != ReportLength(pp->desc, t)) return HIDP_STATUS_INVALID_REPORT_LENGTH;
+    return HIDP_STATUS_SUCCESS;
+}
+
+NTSTATUS WINAPI SimHidP_GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE page, USHORT, USAGE usage,
+                                              PHIDP_BUTTON_CAPS caps, PUSHORT length, PHIDP_PREPARSED_DATA data) {
+    SimPreparsed* pp;
+    int t;
+    NTSTATUS status = CheckParse(data, type, pp, t);
+    if (status != HIDP_STATUS_SUCCESS) return status;
+    return CopyCaps(pp->desc.buttons[t], caps, length, [&](const HIDP_BUTTON_CAPS& c) {
+        return (!page || c.UsagePage == page) && (!usage || (usage >= c.Range.UsageMin && usage <= c.Range.UsageMax));
+    });
+}
+
+NTSTATUS WINAPI SimHidP_GetSpecificValueCaps(HIDP_REPORT_TYPE type, USAGE page, USHORT, USAGE usage,
+                                             PHIDP_VALUE_CAPS caps, PUSHORT length, PHIDP_PREPARSED_DATA data) {
+    SimPreparsed* pp;
+    int t;
+    NTSTATUS status = CheckParse(data, type, pp, t);
+    if (status != HIDP_STATUS_SUCCESS) return status;
+    return CopyCaps(pp->desc.values[t], caps, length, [&](const HIDP_VALUE_CAPS& c) {
+        return (!page || c.UsagePage == page) && (!usage || usage == c.NotRange.Usage);
+    });
 }
 
 ULONG WINAPI SimHidP_MaxUsageListLength(HIDP_REPORT_TYPE type, USAGE page, PHIDP_PREPARSED_DATA data) {
@@ -237,11 +248,10 @@ ULONG WINAPI SimHidP_MaxUsageListLength(HIDP_REPORT_TYPE type, USAGE page, PHIDP
 
 NTSTATUS WINAPI SimHidP_GetUsages(HIDP_REPORT_TYPE type, USAGE page, USHORT, PUSAGE usages, PULONG length,
                                   PHIDP_PREPARSED_DATA data, PCHAR report, ULONG reportLength) {
-    SimPreparsed* pp = AsSim(data);
-    int t = TypeIndex(type);
-    if (!pp) return HIDP_STATUS_INVALID_PREPARSED_DATA;
-    if (t < 0) return HIDP_STATUS_INVALID_REPORT_TYPE;
-    if (reportLength != ReportLength(pp->desc, t)) return HIDP_STATUS_INVALID_REPORT_LENGTH;
+    SimPreparsed* pp;
+    int t;
+    NTSTATUS check = CheckParse(data, type, pp, t, &reportLength);
+    if (check != HIDP_STATUS_SUCCESS) return check;
     const BYTE* r = (const BYTE*)report;
     bool anyCap = false;
     std::vector<USAGE> found;
@@ -285,12 +295,10 @@ const SimReportDesc::Value* FindValue(SimPreparsed* pp, int t, USAGE page, USAGE
 
 NTSTATUS WINAPI SimHidP_GetUsageValue(HIDP_REPORT_TYPE type, USAGE page, USHORT, USAGE usage, PULONG value,
                                       PHIDP_PREPARSED_DATA data, PCHAR report, ULONG reportLength) {
-    SimPreparsed* pp = AsSim(data);
-    int t = TypeIndex(type);
-    if (!pp) return HIDP_STATUS_INVALID_PREPARSED_DATA;
-    if (t < 0) return HIDP_STATUS_INVALID_REPORT_TYPE;
-    if (reportLength != ReportLength(pp->desc, t)) return HIDP_STATUS_INVALID_REPORT_LENGTH;
-    NTSTATUS status;
+    SimPreparsed* pp;
+    int t;
+    NTSTATUS status = CheckParse(data, type, pp, t, &reportLength);
+    if (status != HIDP_STATUS_SUCCESS) return status;
     const BYTE* r = (const BYTE*)report;
     const SimReportDesc::Value* v = FindValue(pp, t, page, usage, r[0], status);
     if (!v) return status;

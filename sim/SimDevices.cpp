@@ -128,12 +128,21 @@ std::vector<BYTE> Padded(const std::vector<BYTE>& report, USHORT length) {
 
 } // namespace
 
-SimReportDesc SimVendorDesc() {
+namespace {
+
+SimReportDesc Collection(USHORT usagePage, USHORT usage, USHORT inputLength, USHORT outputLength) {
     SimReportDesc d;
-    d.caps.UsagePage = QUELLON_VENDOR_USAGE_PAGE;
-    d.caps.Usage = QUELLON_VENDOR_USAGE;
-    d.caps.InputReportByteLength = HID_PACKET_SIZE;
-    d.caps.OutputReportByteLength = HID_PACKET_SIZE;
+    d.caps.UsagePage = usagePage;
+    d.caps.Usage = usage;
+    d.caps.InputReportByteLength = inputLength;
+    d.caps.OutputReportByteLength = outputLength;
+    return d;
+}
+
+} // namespace
+
+SimReportDesc SimVendorDesc() {
+    SimReportDesc d = Collection(QUELLON_VENDOR_USAGE_PAGE, QUELLON_VENDOR_USAGE, HID_PACKET_SIZE, HID_PACKET_SIZE);
     d.values[0].push_back({VendorValue(QUELLON_COMMAND_REPORT_ID, 0x01, 63), 1});
     d.values[1].push_back({VendorValue(QUELLON_COMMAND_REPORT_ID, 0x02, 63), 1});
     Count(d);
@@ -141,21 +150,14 @@ SimReportDesc SimVendorDesc() {
 }
 
 SimReportDesc SimConsumerDesc() {
-    SimReportDesc d;
-    d.caps.UsagePage = QUELLON_CONSUMER_USAGE_PAGE;
-    d.caps.Usage = QUELLON_CONSUMER_USAGE;
-    d.caps.InputReportByteLength = 3;
+    SimReportDesc d = Collection(QUELLON_CONSUMER_USAGE_PAGE, QUELLON_CONSUMER_USAGE, 3, 0);
     d.buttons[0].push_back(ConsumerButton());
     Count(d);
     return d;
 }
 
 SimReportDesc SimHeadsetDesc() {
-    SimReportDesc d;
-    d.caps.UsagePage = QUELLON_CONSUMER_USAGE_PAGE;
-    d.caps.Usage = QUELLON_CONSUMER_USAGE;
-    d.caps.InputReportByteLength = HID_PACKET_SIZE;
-    d.caps.OutputReportByteLength = HID_PACKET_SIZE;
+    SimReportDesc d = Collection(QUELLON_CONSUMER_USAGE_PAGE, QUELLON_CONSUMER_USAGE, HID_PACKET_SIZE, HID_PACKET_SIZE);
     d.buttons[0].push_back(ConsumerButton());
     d.values[0].push_back({VendorValue(QUELLON_COMMAND_REPORT_ID, 0x01, 63), 1});
     d.values[1].push_back({VendorValue(QUELLON_COMMAND_REPORT_ID, 0x02, 63), 1});
@@ -165,10 +167,7 @@ SimReportDesc SimHeadsetDesc() {
 }
 
 SimReportDesc SimPlainDesc(USHORT usagePage, USHORT usage) {
-    SimReportDesc d;
-    d.caps.UsagePage = usagePage;
-    d.caps.Usage = usage;
-    d.caps.InputReportByteLength = 8;
+    SimReportDesc d = Collection(usagePage, usage, 8, 0);
     Count(d);
     return d;
 }

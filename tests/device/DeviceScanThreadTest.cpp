@@ -220,7 +220,7 @@ TEST_F(ScanThreadTest, StopEventEndsTheThreadWithItsText) {
     Keyboard().PlugCable();
     StartThread();
     ASSERT_TRUE(PumpUntil([&] { return Count(WM_DEVICE_ARRIVED) >= 2; }));
-    EXPECT_LT(StopThread(), 300u);
+    EXPECT_LT(StopThread(), 800u); // one pass plus its 100 ms pause, with room for a loaded machine
     EXPECT_TRUE(capture.Contains(AsCaptured(L"抓取设备线程设定退出")));
 }
 

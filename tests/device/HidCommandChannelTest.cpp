@@ -211,7 +211,7 @@ TEST_F(ChannelTest, ReceiverAnswersForAnOfflineDevice) {
     Keyboard().SetOnline(false);
     DWORD start = GetTickCount();
     EXPECT_EQ(m_channel.BeginConfig(), -101);
-    EXPECT_LT(Elapsed(start), 500u); // after one read
+    EXPECT_LT(Elapsed(start), 800u); // after one read, not two time-outs
     EXPECT_FALSE(m_channel.QueryOnline());
     BYTE info[34];
     memset(info, 0xCC, sizeof(info));

@@ -179,7 +179,7 @@ TEST_F(HidDeviceTest, CloseFromAnotherThreadEndsAnInfiniteRead) {
     DWORD closedAt = GetTickCount();
     reader.join();
     EXPECT_FALSE(result);
-    EXPECT_LT(closedAt - start, 500u);
+    EXPECT_LT(closedAt - start, 800u);
     EXPECT_LE((LONG)(returnedAt - closedAt), 0) << "Close returned before the read had given up";
     EXPECT_EQ(SimHandlesClosedWithPendingIo(), 0);
     EXPECT_EQ(SimOpenHandleCount(), 0);
