@@ -43,7 +43,7 @@ void CControlFactory::RegistControl(LPCTSTR lpszControlName, CreateClass pFunc) 
 CreateClass CControlFactory::Find(LPCTSTR pstrTag) const {
     if (!pstrTag || !*pstrTag) return nullptr;
     std::wstring tag = pstrTag;
-    for (const std::wstring& name : {tag, L"C" + tag, L"C" + tag + L"UI"}) {
+    for (const std::wstring& name : {tag, L"C" + tag, L"C" + tag + L"UI", tag + L"UI"}) {
         auto it = m_map.find(name);
         if (it != m_map.end()) return it->second;
     }

@@ -16,7 +16,7 @@ class CControlFactory {
 public:
     static CControlFactory* GetInstance();
     // Makes a class creatable from skin XML. A tag matches a registered name compared without
-    // case as the tag itself, "C" + tag, or "C" + tag + "UI".
+    // case as the tag itself, "C" + tag, "C" + tag + "UI" or tag + "UI".
     void RegistControl(LPCTSTR lpszControlName, CreateClass pFunc);
     CControlUI* CreateControl(LPCTSTR pstrTag) const;
     bool IsRegistered(LPCTSTR pstrTag) const;
