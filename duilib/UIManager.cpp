@@ -31,10 +31,7 @@ bool IsLiveManager(const CPaintManagerUI* pm) {
     return std::find(g_managers.begin(), g_managers.end(), pm) != g_managers.end();
 }
 
-int NormalizeDPI(int dpi) {
-    dpi = std::clamp(dpi, 48, 192);
-    return (dpi + 12) / 24 * 24;
-}
+int NormalizeDPI(int dpi) { return CDPI::Normalize(dpi); }
 
 // Every control of a subtree, the containers' scroll bars included.
 void CollectSubtree(CControlUI* p, std::vector<CControlUI*>& out) {
@@ -156,6 +153,7 @@ void CPaintManagerUI::GetToolTipContent(CControlUI* pControl, CDuiString& sTitle
 // ==== life ==============================================================================================
 CPaintManagerUI::CPaintManagerUI() {
     m_nDPI = g_defaultDPI;
+    m_dpi.SetDPI(m_nDPI);
     g_managers.push_back(this);
 }
 
@@ -999,6 +997,7 @@ void CPaintManagerUI::SetDPI(int iDPI) {
     int old = m_nDPI;
     if (dpi == old) return;
     m_nDPI = dpi;
+    m_dpi.SetDPI(dpi);
     if (m_hWndPaint && ::IsWindow(m_hWndPaint)) {
         RECT rc;
         ::GetWindowRect(m_hWndPaint, &rc);

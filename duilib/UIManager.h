@@ -2,6 +2,7 @@
 // CPaintManagerUI: one per window. Owns the control tree's root, lays it out, paints it
 // double-buffered, routes input to the controls and delivers notifications and timers.
 #include "UIDefine.h"
+#include "UIDPI.h"
 #include <map>
 #include <memory>
 #include <string>
@@ -10,7 +11,6 @@
 namespace DuiLib {
 
 class CControlUI;
-class CDPI;
 
 class CPaintManagerUI {
 public:
@@ -194,6 +194,8 @@ public:
 
     // ---- DPI -------------------------------------------------------------------------------------
     int GetDPI() const { return m_nDPI; }
+    // The DPI object of this window (Scale turns 96-DPI lengths into this window's pixels).
+    CDPI* GetDPIObj() { return &m_dpi; }
     // Rescales the window's size by new/old, rebuilds fonts and images and relays out.
     void SetDPI(int iDPI);
     void ResetDPIAssets();
@@ -276,6 +278,7 @@ private:
     BYTE m_nOpacity = 255;
     int m_nDispatchDepth = 0;
     int m_nDPI = 96;
+    CDPI m_dpi;
 
     SIZE m_szInitWindowSize = {0, 0};
     SIZE m_szMinWindow = {0, 0};

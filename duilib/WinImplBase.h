@@ -4,6 +4,7 @@
 #include "UIBase.h"
 #include "UIManager.h"
 #include "UIDlgBuilder.h"
+#include "UIResourceManager.h"
 
 namespace DuiLib {
 
@@ -12,6 +13,7 @@ class WindowImplBase : public CWindowWnd,
                        public INotifyUI,
                        public IMessageFilterUI,
                        public IDialogBuilderCallback,
+                       public IQueryControlText,
                        public IToolTipCallBack {
 public:
     WindowImplBase() = default;
@@ -36,7 +38,7 @@ protected:
     virtual CDuiString GetSkinFolder() { return CDuiString(); }
     CControlUI* CreateControl(LPCTSTR pstrClass) override { (void)pstrClass; return nullptr; }
     // Text for a language key before the language file is asked (base: none).
-    virtual LPCTSTR QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType) { (void)lpstrId; (void)lpstrType; return nullptr; }
+    LPCTSTR QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType) override { (void)lpstrId; (void)lpstrType; return nullptr; }
     // Enter/Escape seen by the pre-message filter; base: no action (FALSE).
     virtual LRESULT ResponseDefaultKeyEvent(WPARAM wParam) { (void)wParam; return FALSE; }
     // Pre-translate filter for key messages of this window.

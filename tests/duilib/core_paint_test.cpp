@@ -31,3 +31,23 @@ TEST(DuiPaint, ColoursBordersAndChildrenReachTheScreen) {
     EXPECT_EQ(0x00FFFFu, duitest::ScreenPixel(h, 100, 25));
     w.Destroy();
 }
+
+TEST(DuiText, KeyModeShowsAndReadsBackTheTranslation) {
+    CResourceManager::GetInstance()->AddText(L"Key_Hello", L"Hello there");
+    TestWindow w(L"<Window><VerticalLayout><Label name='probe' visible='false'/><Label name='lit' text='plain'/>"
+                 L"<Label name='off' textkey='false' text='Key_Hello'/></VerticalLayout></Window>");
+    ASSERT_TRUE(w.Open(200, 100));
+    auto* probe = w.Find(L"probe");
+    probe->SetText(L"Key_Hello");  // the hidden probe label the pages translate with
+    EXPECT_EQ(L"Hello there", probe->GetText().str());
+    EXPECT_EQ(L"Key_Hello", probe->GetRawText().str());
+    EXPECT_EQ(L"plain", w.Find(L"lit")->GetText().str());  // not a key: literal
+    EXPECT_EQ(L"Key_Hello", w.Find(L"off")->GetText().str());
+    // A plain control keeps its text literal unless asked.
+    CControlUI c;
+    c.SetText(L"Key_Hello");
+    EXPECT_EQ(L"Key_Hello", c.GetText().str());
+    c.SetTextKeyMode(true);
+    EXPECT_EQ(L"Hello there", c.GetText().str());
+    w.Destroy();
+}
