@@ -51,6 +51,22 @@ constexpr int HID_RESULT_BAD_BANK = -201;
 constexpr int DEVICE_INFO_SIZE = 34;
 constexpr int HID_MAX_DATA_LENGTH = 512;
 
+// The device information read at connect with command 0x03. The pages use the bytes below;
+// the others are the device's own.
+struct DeviceInfoRecord {
+    BYTE bytes[DEVICE_INFO_SIZE];
+    // Entries of the LED layout (key slots), three bytes each.
+    BYTE LedEntries() const { return bytes[5]; }
+    // Size of the macro memory in units of 128 bytes.
+    BYTE MacroUnits() const { return bytes[6]; }
+    // The mouse's model identity word, DPI per slider step, slider maximum and minimum DPI.
+    WORD ModelWord() const { return (WORD)(bytes[9] | (bytes[10] << 8)); }
+    BYTE DpiStep() const { return bytes[11]; }
+    WORD DpiSliderMax() const { return (WORD)(bytes[12] | (bytes[13] << 8)); }
+    WORD MinimumDpi() const { return (WORD)(bytes[14] | (bytes[15] << 8)); }
+};
+static_assert(sizeof(DeviceInfoRecord) == DEVICE_INFO_SIZE, "the device information is 34 bytes");
+
 // Sum of bytes 3 to 63 as unsigned bytes.
 inline WORD HidPacketSum(const BYTE* packet) {
     unsigned sum = 0;

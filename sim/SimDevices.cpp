@@ -517,13 +517,17 @@ void SimDevice::SetAnswerDelay(DWORD ms) {
 }
 
 void SimDevice::QueueConsumerReport(USHORT usage, SimLink link) {
+    QueueRawReport({QUELLON_CONSUMER_REPORT_ID, (BYTE)(usage & 0xFF), (BYTE)(usage >> 8)}, link);
+}
+
+void SimDevice::QueueRawReport(const std::vector<BYTE>& report, SimLink link) {
     Locked l;
     SimInterface* iface = m_state->kind == SimKind::Headset ? m_state->cableVendor
                           : link == SimLink::Cable           ? m_state->cableConsumer
                                                              : m_state->rxConsumer;
     if (!iface) return;
-    std::vector<BYTE> report = {QUELLON_CONSUMER_REPORT_ID, (BYTE)(usage & 0xFF), (BYTE)(usage >> 8)};
-    SimDeliver(iface, Padded(report, iface->desc.caps.InputReportByteLength), 0);
+    std::vector<BYTE> r(report.begin(), report.begin() + std::min<size_t>(report.size(), iface->desc.caps.InputReportByteLength));
+    SimDeliver(iface, Padded(r, iface->desc.caps.InputReportByteLength), 0);
 }
 
 std::vector<BYTE> SimDevice::Memory(SimArea area) const {

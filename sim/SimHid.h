@@ -69,6 +69,8 @@ public:
 
     // An input report on the consumer interface of the link (the headset's single interface).
     void QueueConsumerReport(USHORT usage, SimLink link = SimLink::Cable);
+    // Any report on that interface, as given (padded with zeros to the report length).
+    void QueueRawReport(const std::vector<BYTE>& report, SimLink link = SimLink::Cable);
 
     std::vector<BYTE> Memory(SimArea area) const;
     void SetMemory(SimArea area, size_t offset, const std::vector<BYTE>& bytes);

@@ -60,13 +60,15 @@ TEST_F(SimDevicesTest, DeviceInformationOfEachKind) {
 
 TEST_F(SimDevicesTest, MouseReportsItsDpiRangeAndEveryButtonSlot) {
     Attach(SimKind::Mouse);
-    BYTE info[34] = {};
-    ASSERT_EQ(m_channel.ReadDeviceInfo(info), 1);
-    EXPECT_EQ(info[9] | (info[10] << 8), QUELLON_MOUSE_MODEL_WORD);
-    EXPECT_EQ(info[11], 50);
-    EXPECT_EQ(info[12] | (info[13] << 8), 520);
-    EXPECT_EQ(info[14] | (info[15] << 8), 100);
-    m_channel.SetMaxLength(info[5] * 3);
+    DeviceInfoRecord record = {};
+    ASSERT_EQ(m_channel.ReadDeviceInfo(record.bytes), 1);
+    EXPECT_EQ(record.ModelWord(), QUELLON_MOUSE_MODEL_WORD);
+    EXPECT_EQ(record.DpiStep(), 50);
+    EXPECT_EQ(record.DpiSliderMax(), 520);
+    EXPECT_EQ(record.MinimumDpi(), 100);
+    EXPECT_EQ(record.MacroUnits(), 16);
+    const BYTE* info = record.bytes;
+    m_channel.SetMaxLength(record.LedEntries() * 3);
     BYTE layout[512] = {};
     ASSERT_EQ(m_channel.ReadLedLayout(layout), 1);
     const BYTE buttons[11][3] = {{0x10, 0x01, 0}, {0x10, 0x02, 0}, {0x10, 0x04, 0}, {0x10, 0x10, 0},
