@@ -61,6 +61,7 @@ void LoopbackSpectrumSource::Open() {
         SUCCEEDED(device->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, reinterpret_cast<void**>(&client_))) &&
         SUCCEEDED(client_->GetMixFormat(&format))) {
         channels_ = format->nChannels;
+        sampleRate_ = format->nSamplesPerSec;
         bytesPerSample_ = format->wBitsPerSample / 8;
         floatSamples_ = format->wFormatTag == WAVE_FORMAT_IEEE_FLOAT;
         bool pcm = format->wFormatTag == WAVE_FORMAT_PCM;
@@ -90,15 +91,25 @@ void LoopbackSpectrumSource::Close() {
     Release(client_);
 }
 
+void LoopbackSpectrumSource::Push(const float* mono, size_t count) {
+    if (count >= static_cast<size_t>(kWindow)) {
+        memcpy(samples_, mono + count - kWindow, sizeof samples_);
+    } else {
+        memmove(samples_, samples_ + count, (kWindow - count) * sizeof(float));
+        memcpy(samples_ + (kWindow - count), mono, count * sizeof(float));
+    }
+}
+
 // Moves every captured packet into the sample window, mixed down to mono.
-void LoopbackSpectrumSource::Drain() {
+size_t LoopbackSpectrumSource::Drain() {
+    size_t taken = 0;
     for (;;) {
         UINT32 packet = 0;
-        if (FAILED(capture_->GetNextPacketSize(&packet)) || packet == 0) return;
+        if (FAILED(capture_->GetNextPacketSize(&packet)) || packet == 0) return taken;
         BYTE* data = nullptr;
         UINT32 frames = 0;
         DWORD flags = 0;
-        if (FAILED(capture_->GetBuffer(&data, &frames, &flags, nullptr, nullptr))) return;
+        if (FAILED(capture_->GetBuffer(&data, &frames, &flags, nullptr, nullptr))) return taken;
         std::vector<float> mono(frames, 0.0f);
         if (!(flags & AUDCLNT_BUFFERFLAGS_SILENT) && data) {
             for (UINT32 f = 0; f < frames; ++f) {
@@ -123,12 +134,8 @@ void LoopbackSpectrumSource::Drain() {
             }
         }
         capture_->ReleaseBuffer(frames);
-        if (mono.size() >= static_cast<size_t>(kWindow)) {
-            memcpy(samples_, mono.data() + mono.size() - kWindow, sizeof samples_);
-        } else {
-            memmove(samples_, samples_ + mono.size(), (kWindow - mono.size()) * sizeof(float));
-            memcpy(samples_ + (kWindow - mono.size()), mono.data(), mono.size() * sizeof(float));
-        }
+        Push(mono.data(), mono.size());
+        taken += mono.size();
     }
 }
 
@@ -138,7 +145,15 @@ void LoopbackSpectrumSource::NextFrame(int32_t (&bins)[kCompanionSpectrumBins]) 
         memset(bins, 0, sizeof bins);
         return;
     }
-    Drain();
+    DWORD now = GetTickCount();
+    if (Drain() == 0 && lastTick_ != 0) {
+        // The loopback stream delivers nothing while nothing plays: that time was silence.
+        size_t silent = static_cast<size_t>(now - lastTick_) * sampleRate_ / 1000;
+        if (silent > static_cast<size_t>(kWindow)) silent = kWindow;
+        std::vector<float> zeros(silent, 0.0f);
+        Push(zeros.data(), zeros.size());
+    }
+    lastTick_ = now;
     std::vector<std::complex<float>> a(kWindow);
     for (int i = 0; i < kWindow; ++i) {
         float hann = 0.5f - 0.5f * std::cos(2.0f * 3.14159265358979f * i / (kWindow - 1));

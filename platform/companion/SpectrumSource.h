@@ -1,6 +1,8 @@
 #pragma once
 // Where the companion's spectrum frames come from: the sound the system is playing, or, in test
 // mode, a fixed sequence that a test can compute.
+#include <windows.h>
+#include <cstddef>
 #include <cstdint>
 #include "CompanionProtocol.h"
 
@@ -47,13 +49,17 @@ private:
     static constexpr int kWindow = 1024;  // samples per transform
     void Open();
     void Close();
-    void Drain();
+    // Moves the captured packets into the window; returns the number of samples taken.
+    size_t Drain();
+    void Push(const float* mono, size_t count);
 
     struct IAudioClient* client_ = nullptr;
     struct IAudioCaptureClient* capture_ = nullptr;
     int channels_ = 0;
     int bytesPerSample_ = 0;
     bool floatSamples_ = false;
+    DWORD sampleRate_ = 0;
+    DWORD lastTick_ = 0;
     float samples_[kWindow] = {};  // the newest mono samples, oldest first
     int frame_ = 0;
 };

@@ -12,7 +12,9 @@
 // - read (write = 0): `value` is the address of a pointer to a cleared buffer. On success the
 //   library leaves the value there as 8-bit, zero-terminated text: an int property as a decimal
 //   integer ("%d"), a float property as a fixed-point number ("%f", e.g. "0.750000"), a text
-//   property ("GetSupportFeature", "GetAAMaxVol") as it stands. It writes at most
+//   property ("GetSupportFeature", "GetAAMaxVol") as it stands. (A volume written as v / 100
+//   reads back as e.g. "0.290000", whose value x 100 is 28.999...: round it to get v back.)
+//   It writes at most
 //   kConfLibValueTextMax bytes, the terminating zero included, so a buffer of that size is
 //   enough for every property. On failure the buffer is left untouched.
 // - write (write = 1): `value` is the address of a pointer to a buffer whose first 4 bytes hold

@@ -139,19 +139,23 @@ protected:
         text = buffer;
         return rc;
     }
-    int WriteInt(const ConfLibDeviceDescriptor& d, const wchar_t* name, int32_t v, AuxArg aux = AuxArg::None,
-                 int32_t channel = 0) {
+    // Writes a 32-bit int or float in the first 4 bytes of the value buffer.
+    template <typename T>
+    int Write(const ConfLibDeviceDescriptor& d, const wchar_t* name, T v, AuxArg aux = AuxArg::None,
+              int32_t channel = 0) {
+        static_assert(sizeof(T) == 4);
         char buffer[kConfLibValueTextMax] = {};
         memcpy(buffer, &v, sizeof v);
         void* value = buffer;
         return Call(d, name, &value, aux, channel, 1);
     }
+    int WriteInt(const ConfLibDeviceDescriptor& d, const wchar_t* name, int32_t v, AuxArg aux = AuxArg::None,
+                 int32_t channel = 0) {
+        return Write(d, name, v, aux, channel);
+    }
     int WriteFloat(const ConfLibDeviceDescriptor& d, const wchar_t* name, float v, AuxArg aux = AuxArg::None,
                    int32_t channel = 0) {
-        char buffer[kConfLibValueTextMax] = {};
-        memcpy(buffer, &v, sizeof v);
-        void* value = buffer;
-        return Call(d, name, &value, aux, channel, 1);
+        return Write(d, name, v, aux, channel);
     }
     int Call(const ConfLibDeviceDescriptor& d, const wchar_t* name, void** value, AuxArg aux, int32_t channel, int write) {
         int32_t auxBuffer[256] = {channel};
