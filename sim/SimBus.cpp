@@ -402,6 +402,14 @@ BOOL WINAPI SimSetupDiDestroyDeviceInfoList(HDEVINFO set) {
     return TRUE;
 }
 
+// Presence checks open every bound path ten times a second; keep the latest opens only.
+void LogOpen(const SimOpenRecord& rec) {
+    auto& log = TheBus().openLog;
+    constexpr size_t kLimit = 20000;
+    if (log.size() >= kLimit) log.erase(log.begin(), log.begin() + kLimit / 2);
+    log.push_back(rec);
+}
+
 bool Conflicts(const SimHandle& e, DWORD access, DWORD share) {
     if ((access & GENERIC_READ) && !(e.share & FILE_SHARE_READ)) return true;
     if ((access & GENERIC_WRITE) && !(e.share & FILE_SHARE_WRITE)) return true;
@@ -431,7 +439,7 @@ HANDLE WINAPI SimCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY
             if (e.iface == iface && !e.dead && Conflicts(e, access, share)) error = ERROR_SHARING_VIOLATION;
     }
     if (error) {
-        bus.openLog.push_back(rec);
+        LogOpen(rec);
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
@@ -442,7 +450,7 @@ HANDLE WINAPI SimCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY
     handle.share = share;
     handle.flags = flags;
     rec.succeeded = true;
-    bus.openLog.push_back(rec);
+    LogOpen(rec);
     return h;
 }
 

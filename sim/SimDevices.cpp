@@ -414,13 +414,19 @@ std::vector<BYTE> SimDeviceState::Answer(const BYTE* req, SimLink link, bool& dr
     return std::vector<BYTE>(ans, ans + HID_PACKET_SIZE);
 }
 
+void SimDeviceState::Log(SimPacket packet) {
+    // A program that streams frames for hours must not grow without bound: keep the latest.
+    if (log.size() >= kLogLimit) log.erase(log.begin(), log.begin() + kLogLimit / 2);
+    log.push_back(std::move(packet));
+}
+
 bool SimDeviceState::TakeRequest(SimInterface* iface, const BYTE* request) {
     if (TakeFault(SimFault::StallWrite, request[3])) return false;
-    log.push_back({SimPacket::ToDevice, iface->link, std::vector<BYTE>(request, request + HID_PACKET_SIZE)});
+    Log({SimPacket::ToDevice, iface->link, std::vector<BYTE>(request, request + HID_PACKET_SIZE)});
     bool drop = false;
     std::vector<BYTE> answer = Answer(request, iface->link, drop);
     if (!drop) {
-        log.push_back({SimPacket::FromDevice, iface->link, answer});
+        Log({SimPacket::FromDevice, iface->link, answer});
         SimDeliver(iface, Padded(answer, iface->desc.caps.InputReportByteLength), answerDelay);
     }
     return true;
@@ -432,7 +438,7 @@ bool SimDeviceState::TakeOutputReport(SimInterface* iface, const BYTE* report, U
     int reg = report[2] - 0xAA;
     if (bank < 0 || reg < 0 || reg > 5) return false;
     memcpy(headsetLevels[bank][reg], report + 3, 7);
-    log.push_back({SimPacket::OutputReport, iface->link, std::vector<BYTE>(report, report + 17)});
+    Log({SimPacket::OutputReport, iface->link, std::vector<BYTE>(report, report + 17)});
     return true;
 }
 

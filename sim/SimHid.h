@@ -80,6 +80,7 @@ public:
     int EndCount() const;
     bool SoftwareLighting() const;
 
+    // The latest packets (at most 20000; older ones are dropped in halves).
     std::vector<SimPacket> PacketLog() const;
     // Only the requests that reached the device, in order.
     std::vector<std::vector<BYTE>> Requests() const;

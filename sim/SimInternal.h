@@ -106,7 +106,10 @@ public:
     int beginCount = 0, endCount = 0;
     bool softwareLighting = false, inConfig = false;
 
+    static constexpr size_t kLogLimit = 20000;
+
 private:
+    void Log(SimPacket packet);
     std::vector<BYTE> Answer(const BYTE* request, SimLink link, bool& drop);
     bool TakeFault(SimFault fault, BYTE command, BYTE* value = nullptr);
 };
