@@ -59,6 +59,11 @@ public:
     bool IsOpen() const { return m_handle != nullptr; }
     HANDLE GetHandle() const { return m_handle; }
     const wchar_t* GetPath() const { return m_path; }
+    // The open flags of the last Open.
+    BOOL HasReadAccess() const { return m_read; }
+    BOOL HasWriteAccess() const { return m_write; }
+    BOOL IsOverlapped() const { return m_overlapped; }
+    BOOL IsExclusive() const { return m_exclusive; }
     const HIDD_ATTRIBUTES& GetAttributes() const { return m_attributes; }
     const HIDP_CAPS& GetCaps() const { return m_caps; }
     PHIDP_PREPARSED_DATA GetPreparsedData() const { return m_preparsedData; }
