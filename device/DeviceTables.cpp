@@ -43,7 +43,7 @@ ProductIdentityRow::~ProductIdentityRow() {
 
 namespace {
 
-struct InterfaceRowSpec {
+struct InterfaceRowValues {
     USHORT vid, pid, iface, collection, type, sub, usagePage, usage, pairFlag, pairRow;
 };
 
@@ -56,7 +56,7 @@ constexpr USHORT VU = QUELLON_VENDOR_USAGE;
 constexpr USHORT CP = QUELLON_CONSUMER_USAGE_PAGE;
 constexpr USHORT CU = QUELLON_CONSUMER_USAGE;
 
-const InterfaceRowSpec kInterfaceRows[HID_INTERFACE_TABLE_COUNT] = {
+const InterfaceRowValues kInterfaceRows[HID_INTERFACE_TABLE_COUNT] = {
     {V, QUELLON_KEYBOARD_PID, VI, VC, DEVICE_TYPE_KEYBOARD, HID_SUB_VENDOR, VP, VU, 1, 2},
     {V, QUELLON_KEYBOARD_PID, VI, CC, DEVICE_TYPE_KEYBOARD, HID_SUB_CONSUMER, CP, CU, 1, 3},
     {V, QUELLON_KEYBOARD_RECEIVER_PID, VI, VC, DEVICE_TYPE_KEYBOARD_24G, HID_SUB_VENDOR, VP, VU, 1, 0},
@@ -86,7 +86,7 @@ struct TablesBuilder {
 
 void InitHidInterfaceTable() {
     for (int i = 0; i < HID_INTERFACE_TABLE_COUNT; ++i) {
-        const InterfaceRowSpec& s = kInterfaceRows[i];
+        const InterfaceRowValues& s = kInterfaceRows[i];
         HidDeviceId& row = HidInterfaceTable[i];
         row.vendorId = s.vid;
         row.productId = s.pid;
@@ -104,11 +104,11 @@ void InitHidInterfaceTable() {
 }
 
 void InitDeviceOptionTable() {
-    struct Spec {
+    struct RowValues {
         const wchar_t* folder;
         int kind, vid, pid, type;
     };
-    const Spec specs[DEVICE_OPTION_TABLE_COUNT] = {
+    const RowValues values[DEVICE_OPTION_TABLE_COUNT] = {
         {L"mouse", 1, QUELLON_VENDOR_ID, QUELLON_MOUSE_PID, DEVICE_TYPE_MOUSE},
         {L"keyboard", 0, QUELLON_VENDOR_ID, QUELLON_KEYBOARD_PID, DEVICE_TYPE_KEYBOARD},
         {L"MousePad", 2, QUELLON_VENDOR_ID, QUELLON_MOUSEPAD_PID, DEVICE_TYPE_MOUSEPAD},
@@ -119,21 +119,21 @@ void InitDeviceOptionTable() {
         row.optionSkin = L"XML\\CustomControlXML\\DeviceOption.xml";
         row.optionGroup = L"tab_header_device";
         row.powerTabLayout = L"device_power_switch";
-        row.folderName = specs[i].folder;
-        row.kindIndex = specs[i].kind;
-        row.vendorId = specs[i].vid;
-        row.productId = specs[i].pid;
-        row.deviceType = specs[i].type;
+        row.folderName = values[i].folder;
+        row.kindIndex = values[i].kind;
+        row.vendorId = values[i].vid;
+        row.productId = values[i].pid;
+        row.deviceType = values[i].type;
         row.sub = HID_SUB_VENDOR;
     }
 }
 
 void InitDeviceSkinTable() {
-    struct Spec {
+    struct RowValues {
         int leds, keys, power;
         const wchar_t* skin;
     };
-    const Spec specs[DEVICE_SKIN_TABLE_COUNT] = {
+    const RowValues values[DEVICE_SKIN_TABLE_COUNT] = {
         {15, 11, 1, L"XML\\DeviceXml\\mousedevice.xml"},
         {170, 170, 0, L"XML\\DeviceXml\\keyboarddevice.xml"},
         {15, 0, 0, L"XML\\DeviceXml\\mousepaddevice.xml"},
@@ -141,21 +141,21 @@ void InitDeviceSkinTable() {
     };
     for (int i = 0; i < DEVICE_SKIN_TABLE_COUNT; ++i) {
         DeviceSkinRow& row = DeviceSkinTable[i];
-        row.ledCount = specs[i].leds;
-        row.keyCount = specs[i].keys;
-        row.powerStatus = specs[i].power;
+        row.ledCount = values[i].leds;
+        row.keyCount = values[i].keys;
+        row.powerStatus = values[i].power;
         row.logoLed = -1;
-        row.pageSkin = specs[i].skin;
+        row.pageSkin = values[i].skin;
         row.lightListName = L"vorma_light";
     }
 }
 
 void InitProductIdentityTable() {
-    struct Spec {
+    struct RowValues {
         int kind;
         const wchar_t *model, *type, *name, *versionText;
     };
-    const Spec specs[PRODUCT_IDENTITY_TABLE_COUNT] = {
+    const RowValues values[PRODUCT_IDENTITY_TABLE_COUNT] = {
         {1, QUELLON_MOUSE_MODEL_CODE, L"MS", L"MS", L""},
         {1, QUELLON_KEYBOARD_MODEL_CODE, L"KB", L"Quellon-RGB", L""},
         {2, QUELLON_MOUSEPAD_MODEL_CODE, QUELLON_MOUSEPAD_PRODUCT_CODE, QUELLON_MOUSEPAD_PRODUCT_CODE, L""},
@@ -163,14 +163,14 @@ void InitProductIdentityTable() {
     };
     for (int i = 0; i < PRODUCT_IDENTITY_TABLE_COUNT; ++i) {
         ProductIdentityRow& row = ProductIdentityTable[i];
-        row.kind = specs[i].kind;
+        row.kind = values[i].kind;
         row.flag = 1;
         row.version = 0;
         row.company = QUELLON_MAKER_NAME;
-        row.modelCode = specs[i].model;
-        row.typeCode = specs[i].type;
-        row.displayName = specs[i].name;
-        row.versionText = specs[i].versionText;
+        row.modelCode = values[i].model;
+        row.typeCode = values[i].type;
+        row.displayName = values[i].name;
+        row.versionText = values[i].versionText;
     }
 }
 

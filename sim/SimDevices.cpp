@@ -336,7 +336,7 @@ std::vector<BYTE>& SimDeviceState::Area(SimArea area) {
 
 bool SimDeviceState::TakeFault(SimFault fault, BYTE command, BYTE* value) {
     for (size_t i = 0; i < faults.size(); ++i) {
-        SimFaultSpec& f = faults[i];
+        SimFaultEntry& f = faults[i];
         if (f.fault != fault || (f.command && f.command != command)) continue;
         if (value) *value = f.value;
         if (--f.count <= 0) faults.erase(faults.begin() + i);

@@ -69,7 +69,7 @@ SimReportDesc SimConsumerDesc();
 SimReportDesc SimHeadsetDesc();
 SimReportDesc SimPlainDesc(USHORT usagePage, USHORT usage);
 
-struct SimFaultSpec {
+struct SimFaultEntry {
     SimFault fault;
     int count;
     BYTE command;
@@ -100,7 +100,7 @@ public:
 
     std::vector<BYTE> info, ledLayout, keyMap, settings, keyTable, macro, recoil, keyColours, lightFrame, status;
     BYTE headsetLevels[2][6][7] = {};
-    std::vector<SimFaultSpec> faults;
+    std::vector<SimFaultEntry> faults;
     DWORD answerDelay = 0;
     std::vector<SimPacket> log;
     int beginCount = 0, endCount = 0;
