@@ -1,0 +1,156 @@
+// The base effects of every page, the colour frame and the per-key level operations.
+#include <cstring>
+#include "TarnockUSBDevice.h"
+
+void CTarnockUSBDevice::FillAll(BYTE red, BYTE green, BYTE blue, BYTE level) {
+    const int n = EffectLedCount();
+    for (int i = 0; i < n; ++i) m_ledColours[i] = LedColour{red, green, blue, level};
+}
+
+void CTarnockUSBDevice::EffectBreathing() {
+    m_effectPhase = StepPhase(m_lightInfo.direction, 128, m_effectPhase, 1);
+    if (m_effectPhase == 0) {
+        m_colourIndex = (BYTE)(m_colourIndex + 16);
+        if (m_colourIndex > 192) m_colourIndex = 0;
+    }
+    const RgbTriple fixed = {m_lightInfo.red, m_lightInfo.green, m_lightInfo.blue};
+    const RgbTriple& c = m_lightInfo.multiColor ? ColourWheelTable[m_colourIndex] : fixed;
+    FillAll(c[0], c[1], c[2], (BYTE)(BreathingCurveTable[m_effectPhase & 127] * BrightnessLevel(m_lightInfo.brightness) / 256));
+}
+
+void CTarnockUSBDevice::EffectBreathingFourColours() {
+    m_effectPhase = StepPhase(m_lightInfo.direction, 128, m_effectPhase, 1);
+    if (m_effectPhase == 0) {
+        m_colourIndex = (BYTE)(m_colourIndex + 1);
+        if (m_colourIndex >= 4) m_colourIndex = 0;
+    }
+    const RgbTriple& c = FourColourTable[m_colourIndex & 3];
+    FillAll(c[0], c[1], c[2], (BYTE)(BreathingCurveTable[m_effectPhase & 127] * BrightnessLevel(m_lightInfo.brightness) / 256));
+}
+
+void CTarnockUSBDevice::EffectStatic() {
+    FillAll(m_lightInfo.red, m_lightInfo.green, m_lightInfo.blue, BrightnessLevel(m_lightInfo.brightness));
+}
+
+void CTarnockUSBDevice::EffectSpectrum() {
+    m_effectPhase = StepPhase(m_lightInfo.direction, 192, m_effectPhase, 1);
+    const RgbTriple& c = ColourWheelTable[m_effectPhase];
+    FillAll(c[0], c[1], c[2], BrightnessLevel(m_lightInfo.brightness));
+}
+
+void CTarnockUSBDevice::EffectFlash() {
+    const DWORD now = Now();
+    if (now - m_lastFlashTick >= FlashPeriodMs(m_lightInfo.speed)) {
+        m_flashState = m_flashState ? 0 : 1;
+        m_lastFlashTick = now;
+        m_effectPhase = (BYTE)(m_effectPhase + 16);
+        if (m_effectPhase >= 192) m_effectPhase = 0;
+    }
+    if (!m_flashState) {
+        FillAll(0, 0, 0, 0);
+        return;
+    }
+    const RgbTriple fixed = {m_lightInfo.red, m_lightInfo.green, m_lightInfo.blue};
+    const RgbTriple& c = m_lightInfo.multiColor ? ColourWheelTable[m_effectPhase] : fixed;
+    FillAll(c[0], c[1], c[2], BrightnessLevel(m_lightInfo.brightness));
+}
+
+void CTarnockUSBDevice::EffectFlashFourColours() {
+    const DWORD now = Now();
+    if (now - m_lastFlashTick >= FlashPeriodMs(m_lightInfo.speed)) {
+        m_flashState = m_flashState ? 0 : 1;
+        m_lastFlashTick = now;
+        m_effectPhase = (BYTE)(m_effectPhase + 1);
+        if (m_effectPhase >= 4) m_effectPhase = 0;
+    }
+    if (!m_flashState) {
+        FillAll(0, 0, 0, 0);
+        return;
+    }
+    const RgbTriple& c = FourColourTable[m_effectPhase & 3];
+    FillAll(c[0], c[1], c[2], BrightnessLevel(m_lightInfo.brightness));
+}
+
+void CTarnockUSBDevice::EffectOff() { FillAll(0, 0, 0, 0); }
+
+void CTarnockUSBDevice::SetLedColour(int led, DWORD colour) {
+    CSingleLock lock(&m_effectLock, TRUE);
+    if (led < 0 || led >= (int)m_ledColours.size()) return;
+    m_ledColours[led] = LedColour{(BYTE)colour, (BYTE)(colour >> 8), (BYTE)(colour >> 16), (BYTE)(colour >> 24)};
+}
+
+DWORD CTarnockUSBDevice::GetLedColour(int led) {
+    CSingleLock lock(&m_effectLock, TRUE);
+    if (led < 0 || led >= (int)m_ledColours.size()) return 0;
+    const LedColour& c = m_ledColours[led];
+    return (DWORD)c.red | (DWORD)c.green << 8 | (DWORD)c.blue << 16 | (DWORD)c.level << 24;
+}
+
+void CTarnockUSBDevice::SendLightFrame() {
+    BYTE frame[LIGHT_FRAME_SIZE];
+    memset(frame, 0, sizeof(frame));
+    if (!m_softwareLighting) return;
+
+    // A copy taken under the effect lock: the light thread may be writing the next step.
+    LedColour leds[256];
+    int count;
+    {
+        CSingleLock lock(&m_effectLock, TRUE);
+        count = EffectLedCount();
+        if (count > 0) memcpy(leds, m_ledColours.data(), count * sizeof(LedColour));
+    }
+    for (int i = 0; i < count; ++i) {
+        const LedColour& c = leds[i];
+        if (i < (int)m_lightButtons.size() && m_lightButtons[i] && m_lightButtons[i]->IsVisible())
+            ShowLightOnButton(m_lightButtons[i], LedButtonColourWord(c.red, c.green, c.blue), c.level);
+        // LED 170 and beyond have no room in the frame.
+        if (i < MAX_FRAME_LEDS) {
+            frame[3 * i] = (BYTE)((c.red * c.level) >> 8);
+            frame[3 * i + 1] = (BYTE)((c.green * c.level) >> 8);
+            frame[3 * i + 2] = (BYTE)((c.blue * c.level) >> 8);
+        }
+    }
+    int result = HID_RESULT_OK;
+    if (!m_commandChannel.m_is24G) {
+        const int leds = m_ledCount < MAX_FRAME_LEDS ? (m_ledCount < 0 ? 0 : m_ledCount) : MAX_FRAME_LEDS;
+        result = m_commandChannel.StreamLightFrame(frame, 3 * leds);
+    }
+    if (result != HID_RESULT_OK) SleepMs(200);
+}
+
+void CTarnockUSBDevice::FadeLevel(int led, int mode) {
+    if (led < 0 || led >= MAX_PAGE_KEYS) return;
+    BYTE& l = m_keyLevels[led];
+    int step = 0;
+    if (mode == 0) {
+        step = l >= 128 ? 40 : l >= 64 ? 30 : l >= 32 ? 15 : l > 16 ? 8 : l > 0 ? 1 : 0;
+    } else if (mode == 29) {
+        step = l >= 144 ? 45 : l >= 128 ? 40 : l >= 112 ? 35 : l >= 96 ? 30 : l >= 80 ? 25 : l >= 64 ? 20
+             : l >= 32 ? 10 : l > 16 ? 5 : l > 0 ? 1 : 0;
+    } else {
+        step = l >= 128 ? 40 : l >= 64 ? 30 : l >= 32 ? 10 : l > 16 ? 8 : l > 0 ? 1 : 0;
+    }
+    l = (BYTE)(l > step ? l - step : 0);
+}
+
+void CTarnockUSBDevice::LightMarkedLeds() {
+    for (int i = 0; i < 9; ++i)
+        if (m_columnMarks[i]) m_keyLevels[i] = 255;
+}
+
+void CTarnockUSBDevice::RotateColumnMarks(int direction) {
+    if (direction) {
+        BYTE last = m_columnMarks[COLUMN_MARK_COUNT - 1];
+        memmove(m_columnMarks + 1, m_columnMarks, COLUMN_MARK_COUNT - 1);
+        m_columnMarks[0] = last;
+    } else {
+        BYTE first = m_columnMarks[0];
+        memmove(m_columnMarks, m_columnMarks + 1, COLUMN_MARK_COUNT - 1);
+        m_columnMarks[COLUMN_MARK_COUNT - 1] = first;
+    }
+}
+
+void CTarnockUSBDevice::ClearLevels() {
+    memset(m_keyLevels, 0, sizeof(m_keyLevels));
+    memset(m_columnMarks, 0, sizeof(m_columnMarks));
+}

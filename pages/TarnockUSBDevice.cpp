@@ -1,0 +1,252 @@
+#include "TarnockUSBDevice.h"
+#include <shlobj.h>
+#include <cstring>
+#include "DebugOutput.h"
+#include "DeviceOptionUI.h"
+#include "MpDevicePowerUI.h"
+#include "StringHelpers.h"
+#include "UiThreadDispatch.h"
+
+using namespace DuiLib;
+
+namespace {
+DWORD SystemTicks() { return ::GetTickCount(); }
+void SystemSleep(DWORD ms) { ::Sleep(ms); }
+} // namespace
+
+CTarnockUSBDevice::CTarnockUSBDevice()
+    : m_tickSource(SystemTicks), m_sleep(SystemSleep), m_alive(std::make_shared<int>(0)) {
+    UiDispatchInit();
+}
+
+CTarnockUSBDevice::~CTarnockUSBDevice() {
+    // The pages stop their threads before this runs; a thread still running here would step a
+    // page that is half gone, so whatever is left is stopped first.
+    StopPageThread(m_syncThreads[SYNC_WIRED], 500, [this] { SyncDevice(SYNC_WIRED).Close(); });
+    StopPageThread(m_syncThreads[SYNC_RECEIVER], 500, [this] { SyncDevice(SYNC_RECEIVER).Close(); });
+    StopPageThread(m_lightThread, 1000);
+    m_alive.reset();
+    m_keyButtons.clear();
+    m_lightButtons.clear();
+    m_ledColours.clear();
+    m_keyEffects.clear();
+    m_lightRecords.clear();
+}
+
+CControlUI* CTarnockUSBDevice::CreateControl() { return new CTarnockUSBDevice; }
+
+LPCTSTR CTarnockUSBDevice::GetClass() const { return L"TarnockUSBDevice"; }
+
+LPVOID CTarnockUSBDevice::GetInterface(LPCTSTR pstrName) { return CHorizontalLayoutUI::GetInterface(pstrName); }
+
+void CTarnockUSBDevice::Notify(TNotifyUI& msg) {
+    if (!msg.pSender) return;
+    CDuiString name = msg.pSender->GetName();
+    CControlUI* found = m_pManager ? m_pManager->FindSubControlByName(this, name) : FindSubControl(name);
+    if (found != msg.pSender) return;
+    DebugOutput(L"测试成功   、n");
+    NotifyPump(msg);
+}
+
+void CTarnockUSBDevice::SetClock(DWORD (*tickSource)(), void (*sleep)(DWORD)) {
+    m_tickSource = tickSource ? tickSource : SystemTicks;
+    m_sleep = sleep ? sleep : SystemSleep;
+}
+
+// ---- accessors ----------------------------------------------------------------------------------
+
+void CTarnockUSBDevice::SetKeyCount(int n) {
+    if (n < 0) n = 0;
+    if (n != m_keyCount) {
+        m_keyCount = n;
+        m_keyButtons.resize(n, nullptr);
+    }
+}
+
+void CTarnockUSBDevice::SetLedCount(int n) {
+    if (n < 0) n = 0;
+    // The light thread and the lighting sync walk the vectors; they are never resized under them.
+    CSingleLock lock(&m_effectLock, TRUE);
+    if (n != m_ledCount) {
+        m_ledCount = n;
+        m_lightButtons.resize(n, nullptr);
+        m_ledColours.resize(n);
+        m_keyEffects.resize(n);
+    }
+    for (auto& e : m_keyEffects) memset(&e, 0, sizeof(e));
+    for (auto& c : m_ledColours) c = LedColour{0, 0, 0, 0};
+}
+
+void CTarnockUSBDevice::SetDeviceId(const HidDeviceId& id) {
+    m_deviceId = id;
+    m_deviceType = id.deviceType;
+    m_subType = id.sub;
+}
+
+void CTarnockUSBDevice::SetSoftwareLighting(int on) {
+    m_softwareLighting = on;
+    if (on && m_deviceType == 1) m_commandChannel.EnterSoftwareLighting();
+}
+
+void CTarnockUSBDevice::SetPowerControl(CMpDevicePowerUI* panel) {
+    m_powerControl = panel;
+    if (panel) panel->ShowPowerLayout(m_hasPowerStatus != 0);
+}
+
+void CTarnockUSBDevice::SetHasPowerStatus(int on) {
+    m_hasPowerStatus = on;
+    if (m_powerControl) m_powerControl->ShowPowerLayout(on != 0);
+}
+
+void CTarnockUSBDevice::SetStatusPaused(int on) {
+    if (m_hasPowerStatus) m_statusPaused = on;
+}
+
+CDuiString CTarnockUSBDevice::GetDefaultDataDir() const {
+    return CPaintManagerUI::GetInstancePath() + L"DefaultData\\";
+}
+
+CDuiString CTarnockUSBDevice::GetDefaultProfilePath() const { return GetDefaultDataDir() + m_deviceFolder + L".Json"; }
+
+CDuiString CTarnockUSBDevice::GetUserDataDir() const {
+    // The local application-data folder as the process sees it (the environment first, so a
+    // test or a portable set-up can point it elsewhere), else the shell's answer.
+    wchar_t base[MAX_PATH + 1] = {};
+    DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) {
+        base[0] = 0;
+        SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, base);
+    }
+    CDuiString path = base;
+    CreateDirectoryW(path, nullptr);
+    path += L"\\Quellon-RGB";
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) CreateDirectoryW(path, nullptr);
+    path += L"\\";
+    path += m_deviceFolder;
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) CreateDirectoryW(path, nullptr);
+    path += L"\\";
+    return path;
+}
+
+BYTE CTarnockUSBDevice::StepPhase(BYTE forward, BYTE limit, BYTE phase, BYTE step) {
+    if (forward) {
+        BYTE next = (BYTE)(phase + step);
+        return next < limit ? next : 0;
+    }
+    BYTE next = (BYTE)(phase - step);
+    return next < limit ? next : (BYTE)(limit - step);
+}
+
+// ---- page building ---------------------------------------------------------------------------------
+
+void CTarnockUSBDevice::InitPage() {
+    if (m_pageXml.IsEmpty()) {
+        SetKeyCount(0);
+        SetLedCount(0);
+        m_ledColours.clear();
+        m_lightButtons.clear();
+        m_keyButtons.clear();
+        return;
+    }
+    m_keyLightLayout = nullptr;
+    for (int i = 0; i < GetCount(); ++i) {
+        CControlUI* child = GetItemAt(i);
+        if (child && _wcsicmp(child->GetClass(), L"SelectPanel") == 0) {
+            m_keyLightLayout = child;
+            break;
+        }
+    }
+    if (!m_keyLightLayout) return;
+    auto* layout = static_cast<IContainerUI*>(m_keyLightLayout->GetInterface(DUI_CTR_ICONTAINER));
+    if (!layout) return;
+    for (int i = 0; i < layout->GetCount(); ++i) {
+        CControlUI* child = layout->GetItemAt(i);
+        if (!child || _wcsicmp(child->GetClass(), L"DeviceKeyButton") != 0) continue;
+        CDuiString prefix;
+        int index = 0;
+        if (SplitNameIndex(child->GetName(), prefix, index) && prefix.CompareNoCase(L"key_") == 0 && index >= 0 &&
+            index < (int)m_keyButtons.size())
+            m_keyButtons[index] = child;
+        prefix.Empty();
+        index = 0;
+        if (SplitNameIndex(child->GetUserData(), prefix, index) && prefix.CompareNoCase(L"light_") == 0 && index >= 0 &&
+            index < (int)m_lightButtons.size()) {
+            m_lightButtons[index] = child;
+            ShowLightOnButton(child, 0xFFFFFF, 255);
+        }
+    }
+}
+
+void CTarnockUSBDevice::ShowLightOnButton(CControlUI* button, DWORD colourWord, BYTE level) {
+    // The key and LED button control (CDeviceKeyButtonUI::SetLightState) is not in the control
+    // library yet; once it is, this shows the colour word and the level on the button.
+    (void)button;
+    (void)colourWord;
+    (void)level;
+}
+
+void CTarnockUSBDevice::SetFunctionSwitch(int type) {
+    m_functionType = type;
+    if (!m_functionSwitch) {
+        CControlUI* c = FindSubControl(L"device_function_switch");
+        m_functionSwitch = c ? static_cast<CTabLayoutUI*>(c->GetInterface(DUI_CTR_TABLAYOUT)) : nullptr;
+    }
+    if (!m_keyFunctionSwitch) {
+        CControlUI* c = FindSubControl(L"device_key_function_switch");
+        m_keyFunctionSwitch = c ? static_cast<CTabLayoutUI*>(c->GetInterface(DUI_CTR_TABLAYOUT)) : nullptr;
+    }
+    if (!m_functionSwitch || !m_keyFunctionSwitch) return;
+    int outer = 0, inner = 0;
+    bool innerToo = true;
+    switch (type) {
+    case 1: break;
+    case 2:
+    case 6: inner = 1; break;
+    case 3:
+    case 8: outer = 1; innerToo = false; break;
+    case 4:
+        if (m_deviceType == 1 || m_deviceType == 2) {
+            outer = 3;
+            innerToo = false;
+        } else {
+            inner = 2;
+        }
+        break;
+    case 5: outer = 2; innerToo = false; break;
+    case 7: inner = 2; break;
+    default: break;
+    }
+    m_functionSwitch->SelectItem(outer);
+    if (innerToo) m_keyFunctionSwitch->SelectItem(inner);
+}
+
+// ---- audio light ---------------------------------------------------------------------------------
+
+void CTarnockUSBDevice::SetAudioLightSettings(AudioLightInfo info) {
+    m_audioLightInfo = info;
+    // The lighting panel (CLightControlUI::SetAudioLightInfo) shows the record once that panel
+    // is in the control library.
+}
+
+AudioLightInfo CTarnockUSBDevice::GetAudioLightSettings(bool takeShownColour) {
+    // Read back from the lighting panel (CLightControlUI::GetAudioLightInfo) once it is in the
+    // control library; until then the stored record is the answer.
+    (void)takeShownColour;
+    return m_audioLightInfo;
+}
+
+// ---- UI thread hand-over ----------------------------------------------------------------------------
+
+void CTarnockUSBDevice::PostToUi(std::function<void()> work) {
+    std::weak_ptr<int> alive = m_alive;
+    UiDispatchPost([alive, work = std::move(work)] {
+        if (alive.lock()) work();
+    });
+}
+
+void CTarnockUSBDevice::RequestSettingsReread(UINT ms) {
+    PostToUi([this, ms] {
+        CDeviceOptionUI* tab = m_optionControl;
+        if (tab && tab->GetManager()) tab->GetManager()->SetTimer(tab, DEVICE_TIMER_REREAD, ms);
+    });
+}
