@@ -1,0 +1,23 @@
+#pragma once
+// Shared by the controls' tests: the program's controls registered with the factory, small
+// image files made on the fly, and a screenshot of a test window.
+#include <windows.h>
+#include <string>
+#include "DuiTestWindow.h"
+#include "UIlib.h"
+
+namespace ctltest {
+
+// Registers every control class of the folder with the control factory (once).
+void RegisterControls();
+
+// A folder below the test's working folder for files a test makes; created when missing.
+std::wstring ScratchFolder();
+
+// Writes a cx by cy 32-bit BMP filled with one ARGB colour; returns its full path.
+std::wstring WriteSolidBmp(const std::wstring& name, int cx, int cy, DWORD argb);
+
+// Saves the window's client area as a 24-bit BMP under the scratch folder; returns the path.
+std::wstring SaveScreenshot(HWND hwnd, const std::wstring& name);
+
+} // namespace ctltest
