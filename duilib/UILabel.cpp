@@ -34,7 +34,9 @@ SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
                                             m_uTextStyle & ~DT_WORDBREAK);
         sz.cx = t.cx + pad.left + pad.right;
     }
-    if (sz.cy == 0 && m_pManager && (m_uTextStyle & DT_SINGLELINE) == 0 && (m_uTextStyle & DT_WORDBREAK) != 0) {
+    // A stretching width is only known here inside a vertical layout (it is the whole width).
+    bool widthKnown = sz.cx > 0 || (m_pParent && m_pParent->GetInterface(DUI_CTR_VERTICALLAYOUT));
+    if (sz.cy == 0 && widthKnown && m_pManager && (m_uTextStyle & DT_SINGLELINE) == 0 && (m_uTextStyle & DT_WORDBREAK) != 0) {
         // A wrapping text asks for the height its lines need in the width it is given.
         RECT pad = Scale(m_rcTextPadding);
         RECT rc = {0, 0, std::max<LONG>(1, (sz.cx ? sz.cx : szAvailable.cx) - pad.left - pad.right), 9999};
