@@ -31,7 +31,8 @@ public:
     HWND Open(int cx, int cy, int x = 40, int y = 40) {
         HWND h = Create(nullptr, L"duilib test", WS_POPUP | WS_CLIPCHILDREN, 0, x, y, cx, cy);
         if (h) {
-            ::SetWindowPos(h, HWND_TOP, x, y, cx, cy, SWP_SHOWWINDOW);
+            // Not activated: under Wine without a window manager, destroying an active window waits 2 s.
+            ::SetWindowPos(h, HWND_TOP, x, y, cx, cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);
             Pump();
             m_pm.UpdateNow();
             Pump();
