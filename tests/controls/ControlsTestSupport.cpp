@@ -65,17 +65,24 @@ bool WriteBmp(const std::wstring& path, int cx, int cy, int bpp, const std::vect
 }
 } // namespace
 
-std::wstring WriteSolidBmp(const std::wstring& name, int cx, int cy, DWORD argb) {
+std::wstring WriteSplitBmp(const std::wstring& name, int cx, int cy, int splitX, DWORD leftArgb, DWORD rightArgb) {
     std::vector<BYTE> px((size_t)cx * cy * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = (BYTE)argb;
-        px[i + 1] = (BYTE)(argb >> 8);
-        px[i + 2] = (BYTE)(argb >> 16);
-        px[i + 3] = (BYTE)(argb >> 24);
-    }
+    for (int y = 0; y < cy; ++y)
+        for (int x = 0; x < cx; ++x) {
+            DWORD argb = x < splitX ? leftArgb : rightArgb;
+            BYTE* p = &px[((size_t)y * cx + x) * 4];
+            p[0] = (BYTE)argb;
+            p[1] = (BYTE)(argb >> 8);
+            p[2] = (BYTE)(argb >> 16);
+            p[3] = (BYTE)(argb >> 24);
+        }
     std::wstring path = ScratchFolder() + L"\\" + name;
     WriteBmp(path, cx, cy, 32, px);
     return path;
+}
+
+std::wstring WriteSolidBmp(const std::wstring& name, int cx, int cy, DWORD argb) {
+    return WriteSplitBmp(name, cx, cy, cx, argb, argb);
 }
 
 std::wstring SaveScreenshot(HWND hwnd, const std::wstring& name) {
