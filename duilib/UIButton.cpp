@@ -193,36 +193,31 @@ void COptionUI::SelectBoundTab() {
     if (tab) tab->SelectItem(m_iBindTabIndex);
 }
 
+void COptionUI::ClearGroupMates() {
+    if (!m_pManager || m_sGroupName.IsEmpty()) return;
+    auto* group = m_pManager->GetOptionGroup(m_sGroupName);
+    if (!group) return;
+    // Copy: a mate's override may change the group while we walk it. Mates change silently.
+    std::vector<CControlUI*> mates = *group;
+    for (CControlUI* c : mates) {
+        auto* o = static_cast<COptionUI*>(c->GetInterface(DUI_CTR_OPTION));
+        if (o && o != this && o->IsSelected()) o->Selected(false, false);
+    }
+}
+
 void COptionUI::Selected(bool bSelected, bool bTriggerEvent) {
     if (m_bSelected == bSelected) {
         // Re-applying the state keeps the group consistent (a second selected member is cleared).
-        if (m_bSelected && m_pManager && !m_sGroupName.IsEmpty()) {
-            auto* group = m_pManager->GetOptionGroup(m_sGroupName);
-            if (group) {
-                std::vector<CControlUI*> mates = *group;
-                for (CControlUI* c : mates) {
-                    auto* o = static_cast<COptionUI*>(c->GetInterface(DUI_CTR_OPTION));
-                    if (o && o != this && o->IsSelected()) o->Selected(false, false);
-                }
-            }
-        }
+        if (m_bSelected) ClearGroupMates();
         return;
     }
     m_bSelected = bSelected;
     if (m_bSelected) m_uButtonState |= UISTATE_SELECTED;
     else m_uButtonState &= ~UISTATE_SELECTED;
-    if (m_bSelected && m_pManager && !m_sGroupName.IsEmpty()) {
-        auto* group = m_pManager->GetOptionGroup(m_sGroupName);
-        if (group) {
-            // Copy: a mate's handler may change the group while we walk it.
-            std::vector<CControlUI*> mates = *group;
-            for (CControlUI* c : mates) {
-                auto* o = static_cast<COptionUI*>(c->GetInterface(DUI_CTR_OPTION));
-                if (o && o != this && o->IsSelected()) o->Selected(false, false);
-            }
-        }
+    if (m_bSelected) {
+        ClearGroupMates();
+        SelectBoundTab();
     }
-    if (m_bSelected) SelectBoundTab();
     if (bTriggerEvent && m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_SELECTCHANGED, m_bSelected ? 1 : 0, 0);
     Invalidate();
 }

@@ -116,6 +116,7 @@ public:
 protected:
     DWORD GetPaintTextColor() const override;
     void SelectBoundTab();
+    void ClearGroupMates();
 
     bool m_bSelected = false;
     CDuiString m_sGroupName;

@@ -486,7 +486,130 @@ struct Slot {
     SIZE sz;
     RECT pad;
 };
+
+// The separator edge of a linear layout: pressing on it captures (UISTATE_CAPTURED in the
+// layout's state), moving resizes the layout's fixed size along the axis, release ends it.
+// True when the event was the separator's.
+bool DoSeparatorEvent(CContainerUI* self, TEventUI& event, bool bVertical, int sep, RECT rcSep, UINT& state, POINT& last) {
+    if (sep == 0 || !self->IsEnabled()) return false;
+    switch (event.Type) {
+    case UIEVENT_BUTTONDOWN:
+        if (!::PtInRect(&rcSep, event.ptMouse)) return false;
+        state |= UISTATE_CAPTURED;
+        last = event.ptMouse;
+        return true;
+    case UIEVENT_BUTTONUP:
+        if (!(state & UISTATE_CAPTURED)) return false;
+        state &= ~UISTATE_CAPTURED;
+        return true;
+    case UIEVENT_MOUSEMOVE: {
+        if (!(state & UISTATE_CAPTURED)) return false;
+        int delta = bVertical ? event.ptMouse.y - last.y : event.ptMouse.x - last.x;
+        last = event.ptMouse;
+        int dpi = self->GetManager() ? self->GetManager()->GetDPI() : 96;
+        int fixed = bVertical ? self->GetFixedHeight() : self->GetFixedWidth();
+        int cur = fixed > 0 ? fixed : MulDiv(bVertical ? self->GetHeight() : self->GetWidth(), 96, dpi);
+        int d96 = MulDiv(delta, 96, dpi);
+        int v = sep >= 0 ? cur + d96 : cur - d96;
+        v = bVertical ? Clamp(v, self->GetMinHeight(), self->GetMaxHeight()) : Clamp(v, self->GetMinWidth(), self->GetMaxWidth());
+        if (v != cur) {
+            if (bVertical) self->SetFixedHeight(v);
+            else self->SetFixedWidth(v);
+        }
+        return true;
+    }
+    case UIEVENT_SETCURSOR:
+        if (!(state & UISTATE_CAPTURED) && !::PtInRect(&rcSep, event.ptMouse)) return false;
+        ::SetCursor(::LoadCursorW(nullptr, bVertical ? IDC_SIZENS : IDC_SIZEWE));
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
+
+// One routine for both axes: "main" is the stacking direction (y for vertical layouts),
+// "cross" the other one.
+void CContainerUI::LayoutLinear(bool bVertical) {
+    RECT inner = GetInnerRect();
+    if (m_items.empty()) { ProcessScrollBar(inner, 0, 0); return; }
+    SIZE scroll = GetScrollPos();
+    SIZE avail = {inner.right - inner.left, inner.bottom - inner.top};
+    auto mainOf = [&](SIZE sz) { return bVertical ? sz.cy : sz.cx; };
+    auto crossOf = [&](SIZE sz) { return bVertical ? sz.cx : sz.cy; };
+    auto minMain = [&](CControlUI* p) { return Scale(bVertical ? p->GetMinHeight() : p->GetMinWidth()); };
+    auto maxMain = [&](CControlUI* p) { return Scale(bVertical ? p->GetMaxHeight() : p->GetMaxWidth()); };
+    auto minCross = [&](CControlUI* p) { return Scale(bVertical ? p->GetMinWidth() : p->GetMinHeight()); };
+    auto maxCross = [&](CControlUI* p) { return Scale(bVertical ? p->GetMaxWidth() : p->GetMaxHeight()); };
+    auto padBefore = [&](const RECT& r) { return bVertical ? r.top : r.left; };
+    auto padAfter = [&](const RECT& r) { return bVertical ? r.bottom : r.right; };
+    auto padCrossBefore = [&](const RECT& r) { return bVertical ? r.left : r.top; };
+    auto padCrossAfter = [&](const RECT& r) { return bVertical ? r.right : r.bottom; };
+    const int availMain = mainOf(avail), availCross = crossOf(avail);
+    const int childPad = Scale(m_iChildPadding);
+    // Alignment along the stack, and of children narrower than the cross room.
+    const bool mainCenter = bVertical ? (m_iChildVAlign & DT_VCENTER) != 0 : (m_iChildAlign & DT_CENTER) != 0;
+    const bool mainEnd = bVertical ? (m_iChildVAlign & DT_BOTTOM) != 0 : (m_iChildAlign & DT_RIGHT) != 0;
+    const bool crossCenter = bVertical ? (m_iChildAlign & DT_CENTER) != 0 : (m_iChildVAlign & DT_VCENTER) != 0;
+    const bool crossEnd = bVertical ? (m_iChildAlign & DT_RIGHT) != 0 : (m_iChildVAlign & DT_BOTTOM) != 0;
+
+    std::vector<Slot> slots;
+    int nAdjustables = 0, fixed = 0;
+    for (int i = 0; i < (int)m_items.size(); ++i) {
+        CControlUI* p = m_items[i];
+        if (!p->IsVisible()) continue;
+        if (p->IsFloat()) { SetFloatPos(i); continue; }
+        Slot s{p, p->EstimateSize(avail), Scale(p->GetPadding())};
+        int m = mainOf(s.sz);
+        if (m == 0) {
+            ++nAdjustables;
+            fixed += minMain(p);
+        } else {
+            m = Clamp(m, minMain(p), maxMain(p));
+            (bVertical ? s.sz.cy : s.sz.cx) = m;
+            fixed += m;
+        }
+        fixed += padBefore(s.pad) + padAfter(s.pad);
+        slots.push_back(s);
+    }
+    if (!slots.empty()) fixed += ((int)slots.size() - 1) * childPad;
+    // The share of the stretching children; their minimum is already counted in "fixed".
+    int remaining = std::max(0, availMain - fixed);
+    int left = nAdjustables;
+    int pos = (bVertical ? inner.top - scroll.cy : inner.left - scroll.cx);
+    if (nAdjustables == 0 && fixed < availMain) {
+        if (mainCenter) pos += (availMain - fixed) / 2;
+        else if (mainEnd) pos += availMain - fixed;
+    }
+    int mainNeeded = 0, crossNeeded = 0;
+    for (Slot& s : slots) {
+        CControlUI* p = s.p;
+        int m = mainOf(s.sz);
+        if (m == 0) {
+            int share = left > 0 ? remaining / left : 0;
+            remaining -= share;
+            --left;
+            m = Clamp(minMain(p) + share, minMain(p), maxMain(p));
+        }
+        int room = availCross - padCrossBefore(s.pad) - padCrossAfter(s.pad);
+        int c = crossOf(s.sz) > 0 ? crossOf(s.sz) : room;
+        c = Clamp(c, minCross(p), maxCross(p));
+        int cpos = (bVertical ? inner.left - scroll.cx : inner.top - scroll.cy) + padCrossBefore(s.pad);
+        if (c < room) {
+            if (crossCenter) cpos += (room - c) / 2;
+            else if (crossEnd) cpos += room - c;
+        }
+        int mpos = pos + padBefore(s.pad);
+        RECT r = bVertical ? RECT{cpos, mpos, cpos + c, mpos + m} : RECT{mpos, cpos, mpos + m, cpos + c};
+        p->SetPos(r, false);
+        pos += m + padBefore(s.pad) + padAfter(s.pad) + childPad;
+        mainNeeded += m + padBefore(s.pad) + padAfter(s.pad);
+        crossNeeded = std::max<int>(crossNeeded, c + padCrossBefore(s.pad) + padCrossAfter(s.pad));
+    }
+    if (!slots.empty()) mainNeeded += ((int)slots.size() - 1) * childPad;
+    if (bVertical) ProcessScrollBar(inner, crossNeeded, mainNeeded);
+    else ProcessScrollBar(inner, mainNeeded, crossNeeded);
+}
 
 LPCTSTR CVerticalLayoutUI::GetClass() const { return L"VerticalLayoutUI"; }
 LPVOID CVerticalLayoutUI::GetInterface(LPCTSTR pstrName) {
@@ -497,64 +620,7 @@ UINT CVerticalLayoutUI::GetControlFlags() const { return (IsEnabled() && m_iSepH
 
 void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
-    RECT inner = GetInnerRect();
-    if (m_items.empty()) { ProcessScrollBar(inner, 0, 0); return; }
-    SIZE scroll = GetScrollPos();
-    SIZE avail = {inner.right - inner.left, inner.bottom - inner.top};
-    int childPad = Scale(m_iChildPadding);
-
-    std::vector<Slot> slots;
-    int nAdjustables = 0, cyFixed = 0;
-    for (int i = 0; i < (int)m_items.size(); ++i) {
-        CControlUI* p = m_items[i];
-        if (!p->IsVisible()) continue;
-        if (p->IsFloat()) { SetFloatPos(i); continue; }
-        Slot s{p, p->EstimateSize(avail), Scale(p->GetPadding())};
-        if (s.sz.cy == 0) {
-            ++nAdjustables;
-            cyFixed += Scale(p->GetMinHeight());
-        } else {
-            s.sz.cy = Clamp(s.sz.cy, Scale(p->GetMinHeight()), Scale(p->GetMaxHeight()));
-            cyFixed += s.sz.cy;
-        }
-        cyFixed += s.pad.top + s.pad.bottom;
-        slots.push_back(s);
-    }
-    if (!slots.empty()) cyFixed += ((int)slots.size() - 1) * childPad;
-    // The share of the stretching children; min heights already counted in cyFixed.
-    int remaining = std::max<LONG>(0, avail.cy - cyFixed);
-    int left = nAdjustables;
-    int y = inner.top - scroll.cy;
-    if (nAdjustables == 0 && cyFixed < avail.cy) {
-        if (m_iChildVAlign & DT_VCENTER) y += (avail.cy - cyFixed) / 2;
-        else if (m_iChildVAlign & DT_BOTTOM) y += avail.cy - cyFixed;
-    }
-    int cyNeeded = 0, cxNeeded = 0;
-    for (Slot& s : slots) {
-        CControlUI* p = s.p;
-        int cy = s.sz.cy;
-        if (cy == 0) {
-            int share = left > 0 ? remaining / left : 0;
-            remaining -= share;
-            --left;
-            cy = Clamp(Scale(p->GetMinHeight()) + share, Scale(p->GetMinHeight()), Scale(p->GetMaxHeight()));
-        }
-        int room = avail.cx - s.pad.left - s.pad.right;
-        int cx = s.sz.cx > 0 ? s.sz.cx : room;
-        cx = Clamp(cx, Scale(p->GetMinWidth()), Scale(p->GetMaxWidth()));
-        int x = inner.left + s.pad.left - scroll.cx;
-        if (cx < room) {
-            if (m_iChildAlign & DT_CENTER) x += (room - cx) / 2;
-            else if (m_iChildAlign & DT_RIGHT) x += room - cx;
-        }
-        RECT r = {x, y + s.pad.top, x + cx, y + s.pad.top + cy};
-        p->SetPos(r, false);
-        y += cy + s.pad.top + s.pad.bottom + childPad;
-        cyNeeded += cy + s.pad.top + s.pad.bottom;
-        cxNeeded = std::max<int>(cxNeeded, cx + s.pad.left + s.pad.right);
-    }
-    if (!slots.empty()) cyNeeded += ((int)slots.size() - 1) * childPad;
-    ProcessScrollBar(inner, cxNeeded, cyNeeded);
+    LayoutLinear(true);
 }
 
 RECT CVerticalLayoutUI::GetThumbRect(bool bUseNew) const {
@@ -565,40 +631,7 @@ RECT CVerticalLayoutUI::GetThumbRect(bool bUseNew) const {
 }
 
 void CVerticalLayoutUI::DoEvent(TEventUI& event) {
-    if (m_iSepHeight != 0 && IsEnabled()) {
-        if (event.Type == UIEVENT_BUTTONDOWN) {
-            RECT rcSep = GetThumbRect(false);
-            if (::PtInRect(&rcSep, event.ptMouse)) {
-                m_uButtonState |= UISTATE_CAPTURED;
-                m_ptLastMouse = event.ptMouse;
-                m_rcNewPos = m_rcItem;
-                return;
-            }
-        } else if (event.Type == UIEVENT_BUTTONUP) {
-            if (m_uButtonState & UISTATE_CAPTURED) {
-                m_uButtonState &= ~UISTATE_CAPTURED;
-                return;
-            }
-        } else if (event.Type == UIEVENT_MOUSEMOVE) {
-            if (m_uButtonState & UISTATE_CAPTURED) {
-                int dy = event.ptMouse.y - m_ptLastMouse.y;
-                m_ptLastMouse = event.ptMouse;
-                int scale = m_pManager ? m_pManager->GetDPI() : 96;
-                int cur = GetFixedHeight() > 0 ? GetFixedHeight() : MulDiv(GetHeight(), 96, scale);
-                int d96 = MulDiv(dy, 96, scale);
-                int cy = m_iSepHeight >= 0 ? cur + d96 : cur - d96;
-                cy = Clamp(cy, GetMinHeight(), GetMaxHeight());
-                if (cy != cur) SetFixedHeight(cy);
-                return;
-            }
-        } else if (event.Type == UIEVENT_SETCURSOR) {
-            RECT rcSep = GetThumbRect(false);
-            if ((m_uButtonState & UISTATE_CAPTURED) || ::PtInRect(&rcSep, event.ptMouse)) {
-                ::SetCursor(::LoadCursorW(nullptr, IDC_SIZENS));
-                return;
-            }
-        }
-    }
+    if (DoSeparatorEvent(this, event, true, m_iSepHeight, GetThumbRect(false), m_uButtonState, m_ptLastMouse)) return;
     CContainerUI::DoEvent(event);
 }
 
@@ -617,63 +650,7 @@ UINT CHorizontalLayoutUI::GetControlFlags() const { return (IsEnabled() && m_iSe
 
 void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
-    RECT inner = GetInnerRect();
-    if (m_items.empty()) { ProcessScrollBar(inner, 0, 0); return; }
-    SIZE scroll = GetScrollPos();
-    SIZE avail = {inner.right - inner.left, inner.bottom - inner.top};
-    int childPad = Scale(m_iChildPadding);
-
-    std::vector<Slot> slots;
-    int nAdjustables = 0, cxFixed = 0;
-    for (int i = 0; i < (int)m_items.size(); ++i) {
-        CControlUI* p = m_items[i];
-        if (!p->IsVisible()) continue;
-        if (p->IsFloat()) { SetFloatPos(i); continue; }
-        Slot s{p, p->EstimateSize(avail), Scale(p->GetPadding())};
-        if (s.sz.cx == 0) {
-            ++nAdjustables;
-            cxFixed += Scale(p->GetMinWidth());
-        } else {
-            s.sz.cx = Clamp(s.sz.cx, Scale(p->GetMinWidth()), Scale(p->GetMaxWidth()));
-            cxFixed += s.sz.cx;
-        }
-        cxFixed += s.pad.left + s.pad.right;
-        slots.push_back(s);
-    }
-    if (!slots.empty()) cxFixed += ((int)slots.size() - 1) * childPad;
-    int remaining = std::max<LONG>(0, avail.cx - cxFixed);
-    int left = nAdjustables;
-    int x = inner.left - scroll.cx;
-    if (nAdjustables == 0 && cxFixed < avail.cx) {
-        if (m_iChildAlign & DT_CENTER) x += (avail.cx - cxFixed) / 2;
-        else if (m_iChildAlign & DT_RIGHT) x += avail.cx - cxFixed;
-    }
-    int cxNeeded = 0, cyNeeded = 0;
-    for (Slot& s : slots) {
-        CControlUI* p = s.p;
-        int cx = s.sz.cx;
-        if (cx == 0) {
-            int share = left > 0 ? remaining / left : 0;
-            remaining -= share;
-            --left;
-            cx = Clamp(Scale(p->GetMinWidth()) + share, Scale(p->GetMinWidth()), Scale(p->GetMaxWidth()));
-        }
-        int room = avail.cy - s.pad.top - s.pad.bottom;
-        int cy = s.sz.cy > 0 ? s.sz.cy : room;
-        cy = Clamp(cy, Scale(p->GetMinHeight()), Scale(p->GetMaxHeight()));
-        int y = inner.top + s.pad.top - scroll.cy;
-        if (cy < room) {
-            if (m_iChildVAlign & DT_VCENTER) y += (room - cy) / 2;
-            else if (m_iChildVAlign & DT_BOTTOM) y += room - cy;
-        }
-        RECT r = {x + s.pad.left, y, x + s.pad.left + cx, y + cy};
-        p->SetPos(r, false);
-        x += cx + s.pad.left + s.pad.right + childPad;
-        cxNeeded += cx + s.pad.left + s.pad.right;
-        cyNeeded = std::max<int>(cyNeeded, cy + s.pad.top + s.pad.bottom);
-    }
-    if (!slots.empty()) cxNeeded += ((int)slots.size() - 1) * childPad;
-    ProcessScrollBar(inner, cxNeeded, cyNeeded);
+    LayoutLinear(false);
 }
 
 RECT CHorizontalLayoutUI::GetThumbRect(bool bUseNew) const {
@@ -684,40 +661,7 @@ RECT CHorizontalLayoutUI::GetThumbRect(bool bUseNew) const {
 }
 
 void CHorizontalLayoutUI::DoEvent(TEventUI& event) {
-    if (m_iSepWidth != 0 && IsEnabled()) {
-        if (event.Type == UIEVENT_BUTTONDOWN) {
-            RECT rcSep = GetThumbRect(false);
-            if (::PtInRect(&rcSep, event.ptMouse)) {
-                m_uButtonState |= UISTATE_CAPTURED;
-                m_ptLastMouse = event.ptMouse;
-                m_rcNewPos = m_rcItem;
-                return;
-            }
-        } else if (event.Type == UIEVENT_BUTTONUP) {
-            if (m_uButtonState & UISTATE_CAPTURED) {
-                m_uButtonState &= ~UISTATE_CAPTURED;
-                return;
-            }
-        } else if (event.Type == UIEVENT_MOUSEMOVE) {
-            if (m_uButtonState & UISTATE_CAPTURED) {
-                int dx = event.ptMouse.x - m_ptLastMouse.x;
-                m_ptLastMouse = event.ptMouse;
-                int scale = m_pManager ? m_pManager->GetDPI() : 96;
-                int cur = GetFixedWidth() > 0 ? GetFixedWidth() : MulDiv(GetWidth(), 96, scale);
-                int d96 = MulDiv(dx, 96, scale);
-                int cx = m_iSepWidth >= 0 ? cur + d96 : cur - d96;
-                cx = Clamp(cx, GetMinWidth(), GetMaxWidth());
-                if (cx != cur) SetFixedWidth(cx);
-                return;
-            }
-        } else if (event.Type == UIEVENT_SETCURSOR) {
-            RECT rcSep = GetThumbRect(false);
-            if ((m_uButtonState & UISTATE_CAPTURED) || ::PtInRect(&rcSep, event.ptMouse)) {
-                ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
-                return;
-            }
-        }
-    }
+    if (DoSeparatorEvent(this, event, false, m_iSepWidth, GetThumbRect(false), m_uButtonState, m_ptLastMouse)) return;
     CContainerUI::DoEvent(event);
 }
 

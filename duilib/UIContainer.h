@@ -101,6 +101,8 @@ protected:
     // The room the children get: item rect minus border-free inset, minus visible scroll bars.
     RECT GetInnerRect() const;
     virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
+    // Stacks the visible children along one axis (the vertical and horizontal layouts).
+    void LayoutLinear(bool bVertical);
     void PaintChildren(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl, bool& bStop);
 
     std::vector<CControlUI*> m_items;

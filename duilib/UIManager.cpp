@@ -519,19 +519,6 @@ CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* pParent, LPCTSTR 
 }
 
 // ==== notifications ===========================================================================================
-bool CPaintManagerUI::AddNotifier(INotifyUI* p) {
-    if (!p || std::find(m_aNotifiers.begin(), m_aNotifiers.end(), p) != m_aNotifiers.end()) return false;
-    m_aNotifiers.push_back(p);
-    return true;
-}
-
-bool CPaintManagerUI::RemoveNotifier(INotifyUI* p) {
-    auto it = std::find(m_aNotifiers.begin(), m_aNotifiers.end(), p);
-    if (it == m_aNotifiers.end()) return false;
-    m_aNotifiers.erase(it);
-    return true;
-}
-
 void CPaintManagerUI::SendNotify(CControlUI* pControl, LPCTSTR pstrMessage, WPARAM wParam, LPARAM lParam, bool bAsync) {
     TNotifyUI msg;
     msg.pSender = pControl;
@@ -550,6 +537,10 @@ void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool bAsync) {
         if (m_hWndPaint) ::PostMessageW(m_hWndPaint, WM_DUI_APP, 0, 0);
         return;
     }
+    Deliver(Msg);
+}
+
+void CPaintManagerUI::Deliver(TNotifyUI& Msg) {
     DispatchGuard guard(m_nDispatchDepth);
     std::vector<INotifyUI*> notifiers = m_aNotifiers;
     for (INotifyUI* n : notifiers) {
@@ -563,48 +554,34 @@ void CPaintManagerUI::FlushNotifications() {
     while (!m_aAsyncNotify.empty()) {
         TNotifyUI msg = m_aAsyncNotify.front();
         m_aAsyncNotify.erase(m_aAsyncNotify.begin());
-        DispatchGuard guard(m_nDispatchDepth);
-        std::vector<INotifyUI*> notifiers = m_aNotifiers;
-        for (INotifyUI* n : notifiers) {
-            if (std::find(m_aNotifiers.begin(), m_aNotifiers.end(), n) == m_aNotifiers.end()) continue;
-            n->Notify(msg);
-        }
+        Deliver(msg);
     }
 }
 
-bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* p) {
-    if (!p || std::find(m_aPreMessageFilters.begin(), m_aPreMessageFilters.end(), p) != m_aPreMessageFilters.end()) return false;
-    m_aPreMessageFilters.push_back(p);
+namespace {
+template <class T>
+bool AddUnique(std::vector<T*>& v, T* p) {
+    if (!p || std::find(v.begin(), v.end(), p) != v.end()) return false;
+    v.push_back(p);
     return true;
 }
-bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* p) {
-    auto it = std::find(m_aPreMessageFilters.begin(), m_aPreMessageFilters.end(), p);
-    if (it == m_aPreMessageFilters.end()) return false;
-    m_aPreMessageFilters.erase(it);
+template <class T>
+bool RemoveOne(std::vector<T*>& v, T* p) {
+    auto it = std::find(v.begin(), v.end(), p);
+    if (it == v.end()) return false;
+    v.erase(it);
     return true;
 }
-bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* p) {
-    if (!p || std::find(m_aMessageFilters.begin(), m_aMessageFilters.end(), p) != m_aMessageFilters.end()) return false;
-    m_aMessageFilters.push_back(p);
-    return true;
-}
-bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* p) {
-    auto it = std::find(m_aMessageFilters.begin(), m_aMessageFilters.end(), p);
-    if (it == m_aMessageFilters.end()) return false;
-    m_aMessageFilters.erase(it);
-    return true;
-}
-bool CPaintManagerUI::AddTranslateAccelerator(ITranslateAccelerator* p) {
-    if (!p || std::find(m_aTranslateAccelerators.begin(), m_aTranslateAccelerators.end(), p) != m_aTranslateAccelerators.end()) return false;
-    m_aTranslateAccelerators.push_back(p);
-    return true;
-}
-bool CPaintManagerUI::RemoveTranslateAccelerator(ITranslateAccelerator* p) {
-    auto it = std::find(m_aTranslateAccelerators.begin(), m_aTranslateAccelerators.end(), p);
-    if (it == m_aTranslateAccelerators.end()) return false;
-    m_aTranslateAccelerators.erase(it);
-    return true;
-}
+} // namespace
+
+bool CPaintManagerUI::AddNotifier(INotifyUI* p) { return AddUnique(m_aNotifiers, p); }
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* p) { return RemoveOne(m_aNotifiers, p); }
+bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* p) { return AddUnique(m_aPreMessageFilters, p); }
+bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* p) { return RemoveOne(m_aPreMessageFilters, p); }
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* p) { return AddUnique(m_aMessageFilters, p); }
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* p) { return RemoveOne(m_aMessageFilters, p); }
+bool CPaintManagerUI::AddTranslateAccelerator(ITranslateAccelerator* p) { return AddUnique(m_aTranslateAccelerators, p); }
+bool CPaintManagerUI::RemoveTranslateAccelerator(ITranslateAccelerator* p) { return RemoveOne(m_aTranslateAccelerators, p); }
 
 // ==== timers ==================================================================================================
 bool CPaintManagerUI::SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse) {

@@ -235,6 +235,7 @@ private:
     static CControlUI* CALLBACK __FindControlFromTab(CControlUI* pThis, LPVOID pData);
     static CControlUI* CALLBACK __FindControlsFromUpdate(CControlUI* pThis, LPVOID pData);
 
+    void Deliver(TNotifyUI& Msg);
     void Paint();
     void DoLayout();
     void RenderTo(HDC hDC, const RECT& rcPaint);

@@ -104,3 +104,75 @@ TEST(DuiLayout, SkinSizeSizesTheWindow) {
     EXPECT_EQ(320, sz.cx);
     w.Destroy();
 }
+
+namespace {
+class ProbeLayout : public CVerticalLayoutUI {
+public:
+    UINT State() const { return m_uButtonState; }
+};
+class HostControl : public CControlUI {
+public:
+    std::vector<bool> pushed;
+    void SetInternVisible(bool b) override {
+        pushed.push_back(b);
+        CControlUI::SetInternVisible(b);
+    }
+};
+} // namespace
+
+TEST(DuiLayout, SeparatorDragResizesAndHoldsTheCaptureBit) {
+    TestWindow w(L"<Window><VerticalLayout><ProbeLayout name='panel' height='100' sepheight='6' minheight='60' bkcolor='#FF808080'/>"
+                 L"<Control name='rest'/></VerticalLayout></Window>");
+    w.createControl = [](LPCTSTR tag) -> CControlUI* { return wcscmp(tag, L"ProbeLayout") == 0 ? new ProbeLayout : nullptr; };
+    ASSERT_TRUE(w.Open(200, 300));
+    auto* panel = w.Find<ProbeLayout>(L"panel");
+    HWND h = w.GetHWND();
+    w.MouseMove(100, 97);
+    ::SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 97));
+    EXPECT_EQ(UISTATE_CAPTURED, panel->State() & 0x40);
+    ::SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 127));
+    ::SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(100, 127));
+    EXPECT_EQ(0u, panel->State() & 0x40);
+    w.Layout();
+    EXPECT_EQ(130, panel->GetFixedHeight());
+    EXPECT_EQ(130, w.Find(L"rest")->GetPos().top);
+    // Dragging up stops at the minimum height.
+    w.MouseMove(100, 127);
+    ::SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 127));
+    ::SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 0));
+    ::SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(100, 0));
+    EXPECT_EQ(60, panel->GetFixedHeight());
+    // A press elsewhere in the panel is no drag.
+    ::SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 10));
+    EXPECT_EQ(0u, panel->State() & 0x40);
+    ::SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(100, 10));
+    w.Destroy();
+}
+
+TEST(DuiLayout, HidingAnAncestorReachesEveryDescendant) {
+    CPaintManagerUI pm;
+    CDialogBuilder b;
+    struct Cb : IDialogBuilderCallback {
+        CControlUI* CreateControl(LPCTSTR tag) override { return wcscmp(tag, L"Host") == 0 ? new HostControl : nullptr; }
+    } cb;
+    CControlUI* root = b.Create(L"<VerticalLayout><HorizontalLayout name='outer'><VerticalLayout name='inner'>"
+                                L"<Host name='host'/></VerticalLayout></HorizontalLayout></VerticalLayout>", nullptr, &cb, &pm);
+    ASSERT_NE(nullptr, root);
+    auto* host = static_cast<HostControl*>(pm.FindSubControlByName(root, L"host"));
+    auto* outer = pm.FindSubControlByName(root, L"outer");
+    host->pushed.clear();
+    outer->SetVisible(false);
+    EXPECT_FALSE(host->IsVisible());
+    EXPECT_TRUE(host->IsOwnVisible());
+    ASSERT_FALSE(host->pushed.empty());
+    EXPECT_FALSE(host->pushed.back());
+    outer->SetVisible(true);
+    EXPECT_TRUE(host->IsVisible());
+    EXPECT_TRUE(host->pushed.back());
+    // A child added under a hidden parent starts hidden from view.
+    outer->SetVisible(false);
+    auto* late = new CControlUI;
+    static_cast<CContainerUI*>(pm.FindSubControlByName(root, L"inner"))->Add(late);
+    EXPECT_FALSE(late->IsVisible());
+    delete root;
+}
