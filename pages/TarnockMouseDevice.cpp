@@ -1,0 +1,333 @@
+// The mouse page: construction, building from the skin, the profile and its name lists.
+#include "TarnockMouseDevice.h"
+#include <cstdlib>
+#include <cstring>
+#include "DeviceIds.h"
+#include "StringHelpers.h"
+
+using namespace DuiLib;
+
+const BYTE MouseButtonSlotTable[MOUSE_BUTTON_COUNT][3] = {
+    {0x10, 0x01, 0x00}, {0x10, 0x02, 0x00}, {0x10, 0x04, 0x00}, {0x10, 0x10, 0x00}, {0x10, 0x08, 0x00},
+    {0x13, 0x01, 0x00}, {0x13, 0x02, 0x00}, {0x13, 0x03, 0x00}, {0xA0, 0x1B, 0x00}, {0x16, 0x90, 0x01},
+    {0x14, 0x78, 0x02},
+};
+
+CTarnockMouseDevice::CTarnockMouseDevice() : m_coarseModelWord(QUELLON_MOUSE_COARSE_MODEL_WORD) {
+    m_deviceType = 2;
+    m_recordCount = 0;
+    ClearLevels();
+    m_columnMarks[0] = 1;
+    m_logoLedIndex = -1;
+    m_profile.SetDefaultProfilePath(GetDefaultProfilePath());
+}
+
+CTarnockMouseDevice::~CTarnockMouseDevice() {
+    m_mouseLightButtons.clear();
+    StopLightThread();
+    StopSyncThread(2);
+    StopSyncThread(6);
+}
+
+CControlUI* CTarnockMouseDevice::CreateControl() { return new CTarnockMouseDevice; }
+
+int CTarnockMouseDevice::DefaultRandom() { return rand(); }
+
+void CTarnockMouseDevice::InitPage() { BuildPage(); }
+
+void CTarnockMouseDevice::BuildPage() {
+    if (m_pageXml.IsEmpty()) {
+        SetKeyCount(0);
+        SetLedCount(0);
+        m_ledColours.clear();
+        m_lightButtons.clear();
+        m_keyButtons.clear();
+        return;
+    }
+    CControlUI* settings = FindSubControl(L"mouse_device_seting_layout");
+    auto* tabs = settings ? static_cast<IContainerUI*>(settings->GetInterface(DUI_CTR_ICONTAINER)) : nullptr;
+    if (!tabs) return;
+    for (int p = 0; p < tabs->GetCount(); ++p) {
+        CControlUI* panel = tabs->GetItemAt(p);
+        if (!panel || _wcsicmp(panel->GetClass(), L"SelectPanel") != 0) continue;
+        auto* buttons = static_cast<IContainerUI*>(panel->GetInterface(DUI_CTR_ICONTAINER));
+        for (int b = 0; buttons && b < buttons->GetCount(); ++b) {
+            CControlUI* button = buttons->GetItemAt(b);
+            if (!button || _wcsicmp(button->GetClass(), L"DeviceKeyButton") != 0) continue;
+            CDuiString prefix;
+            int index = 0;
+            if (SplitNameIndex(button->GetName(), prefix, index) && index >= 0) {
+                if (prefix.CompareNoCase(L"key_") == 0) {
+                    if (index < (int)m_keyButtons.size()) m_keyButtons[index] = button;
+                } else if (prefix.CompareNoCase(L"light_") == 0) {
+                    if (index < (int)m_lightButtons.size()) {
+                        m_lightButtons[index] = button;
+                        ShowLightOnButton(button, 255, 255);
+                        ShowLightOnButton(button, 0xFFFFFF, 255);
+                    }
+                } else if (prefix.CompareNoCase(L"light_0_") == 0) {
+                    if (index < (int)m_mouseLightButtons.size()) {
+                        m_mouseLightButtons[index] = button;
+                        ShowLightOnButton(button, 255, 255);
+                    } else {
+                        m_mouseLightButtons.push_back(button);
+                    }
+                    ShowLightOnButton(button, 0xFFFFFF, 255);
+                    if (!m_mouseLightPanel) m_mouseLightPanel = panel;
+                }
+            }
+            prefix.Empty();
+            index = 0;
+            if (SplitNameIndex(button->GetUserData(), prefix, index) && prefix.CompareNoCase(L"light_") == 0 &&
+                index >= 0 && index < (int)m_lightButtons.size()) {
+                m_lightButtons[index] = button;
+                ShowLightOnButton(button, 255, 255);
+                ShowLightOnButton(button, 0xFFFFFF, 255);
+            }
+            if (button->GetToolTip().CompareNoCase(L"logo") == 0) m_logoButton = button;
+        }
+        if (!m_keyLightLayout) m_keyLightLayout = panel;
+    }
+    if (!m_keyLightLayout) return;
+
+    // The template profile is known now that the device folder is set: the profile data falls
+    // back to it when the user's file lacks the mouse's entry.
+    m_profile.SetDefaultProfilePath(GetDefaultProfilePath());
+
+    // The profile bar, the lighting, macro, key-assignment and recoil panels are set up here
+    // once they are in the control library: the profile bar is given device type 2, the user
+    // data folder and the template path, loads its list, selects function tab 1 and names the
+    // page's profile; the lighting panel gets device type 2 and the mode list (maxima 4 and 4);
+    // the macro editor its folder and list; the key-assignment panel its controls, device type
+    // 2, the main window and the macro names; the recoil editor its two folders, gun 0, bullet 0.
+    m_profileControl = nullptr;
+    if (CControlUI* light = FindSubControl(L"LightControlItem")) {
+        (void)light;
+        LoadNameLists();
+    }
+    m_macroControl = FindSubControl(L"MacroControlItem");
+    m_keySetControl = FindSubControl(L"KeySetControlItem");
+    m_shootControl = FindSubControl(L"ShootControlItem");
+    ShowMouseOptionPage(0);
+}
+
+// ---- profile ----------------------------------------------------------------------------------
+
+void CTarnockMouseDevice::SetProfilePaths() {
+    const CDuiString dir = GetUserDataDir();
+    m_profile.SetProfilePath(dir + m_profileName + L".Json");
+    m_profile.SetLightConfigPath(dir + m_lightConfigName + L".config");
+}
+
+DuiLib::CDuiString CTarnockMouseDevice::GetProfilePath() { return m_profile.GetProfilePath(); }
+
+void CTarnockMouseDevice::SaveProfile() { m_profile.SaveProfile(); }
+
+void CTarnockMouseDevice::SetDeviceKindIndex(int kind) {
+    CTarnockUSBDevice::SetDeviceKindIndex(kind);
+    m_profile.SetProfileIndex(0);
+}
+
+void CTarnockMouseDevice::SetLightSettings(LightInfo info) {
+    CTarnockUSBDevice::SetLightSettings(info);
+    m_profile.SetLightInfo(m_lightInfo);
+}
+
+void CTarnockMouseDevice::SetFunctionSwitch(int type) {
+    CTarnockUSBDevice::SetFunctionSwitch(type);
+    if (!m_tipLabel) m_tipLabel = FindSubControl(L"device_tishi_info");
+    if (m_tipLabel) m_tipLabel->SetVisible(false);
+}
+
+int CTarnockMouseDevice::LoadProfile() {
+    SetProfilePaths();
+    m_profile.LoadProfile(m_profile.GetProfilePath());
+    m_keyList = m_profile.GetKeyList();
+    ApplyProfile();
+    m_dpiStages = m_profile.GetDPIStages();
+    const auto words = m_profile.GetSystemStages();
+    SetSystemStages(words[0], words[1], words[2]);
+    return 1;
+}
+
+void CTarnockMouseDevice::LoadDefaultProfile() {
+    m_profile.LoadProfile(GetDefaultProfilePath());
+    m_keyList = m_profile.GetKeyList();
+    ApplyProfile();
+    m_dpiStages = m_profile.GetDPIStages();
+    const auto words = m_profile.GetSystemStages();
+    SetSystemStages(words[0], words[1], words[2]);
+    SaveProfile();
+    RefreshControls();
+}
+
+int CTarnockMouseDevice::ApplyProfile() {
+    m_lightInfo = m_profile.GetLightInfo();
+    const BYTE oldMode = m_mouseLight.mode;
+    m_mouseLight.mode = m_lightInfo.mode;
+    m_mouseLight.brightness = m_lightInfo.brightness;
+    m_mouseLight.speed = m_lightInfo.speed;
+    m_mouseLight.multiColor = m_lightInfo.multiColor;
+    m_mouseLight.red = m_lightInfo.red;
+    m_mouseLight.green = m_lightInfo.green;
+    m_mouseLight.blue = m_lightInfo.blue;
+    {
+        CSingleLock lock(&m_effectLock, TRUE);
+        if (m_mouseLight.mode != oldMode) {
+            ClearLevels();
+            m_columnMarks[0] = 1;
+        }
+        m_keyEffects = m_profile.GetLightList();
+        RenderBreathingKeys(m_keyEffects, 1);
+        RenderFlashKeys(m_keyEffects, 1);
+        RenderColourCycleKeys(m_keyEffects, 1);
+    }
+    m_profile.LoadLightEffectIndex(m_profile.GetLightConfigPath());
+    {
+        CSingleLock lock(&m_lightRecordLock, TRUE);
+        m_lightRecords = m_profile.GetLEDEffectList();
+        m_recordCount = (int)m_lightRecords.size();
+        m_recordIndex = 0;
+    }
+    return 1;
+}
+
+void CTarnockMouseDevice::LoadNameLists() {
+    const int kind = m_deviceKindIndex;
+    m_macroNames.clear();
+    const CDuiString userDir = GetUserDataDir();
+    Json::Value macros = m_jsonFile.ReadJsonFile(userDir + L"macro.config");
+    if (macros.isObject() && macros["MacroInfo"].isArray())
+        for (const Json::Value& m : macros["MacroInfo"])
+            m_macroNames.push_back(Utf8ToDuiString(m.isObject() ? m["MacroName"].asString() : std::string()));
+
+    auto element = [kind](const Json::Value& root, const char* key) -> const Json::Value* {
+        if (!root.isObject() || !root.isMember(key) || !root[key].isArray()) return nullptr;
+        const Json::Value& list = root[key];
+        if (kind < 0 || kind >= (int)list.size() || !list[kind].isArray()) return nullptr;
+        return &list[kind];
+    };
+    Json::Value defaults = m_jsonFile.ReadJsonFile(GetDefaultDataDir() + L"default_light.json");
+    if (!defaults.isNull()) {
+        if (const Json::Value* list = element(defaults, "DefaultLightName")) {
+            m_defaultLightNames.clear();
+            m_defaultLightVisible.clear();
+            m_defaultLightValues.clear();
+            for (const Json::Value& e : *list) {
+                const bool object = e.isObject();
+                m_defaultLightNames.push_back(Utf8ToDuiString(object && e["LightName"].isString() ? e["LightName"].asString() : ""));
+                m_defaultLightVisible.push_back(object && e["visible"].isBool() && e["visible"].asBool() ? 1 : 0);
+                m_defaultLightValues.push_back(object && e["value"].isNumeric() ? e["value"].asInt() : 0);
+            }
+        }
+        if (const Json::Value* list = element(defaults, "AreaLightName")) {
+            m_areaLightNames.clear();
+            for (const Json::Value& e : *list)
+                m_areaLightNames.push_back(Utf8ToDuiString(e.isObject() && e["LightName"].isString() ? e["LightName"].asString() : ""));
+        }
+    }
+    Json::Value user = m_jsonFile.ReadJsonFile(userDir + L"vorma_light.config");
+    if (const Json::Value* list = element(user, "LightInfo")) {
+        m_userLightNames.clear();
+        for (const Json::Value& e : *list)
+            m_userLightNames.push_back(Utf8ToDuiString(e.isObject() && e["LightName"].isString() ? e["LightName"].asString() : ""));
+    }
+}
+
+void CTarnockMouseDevice::RefreshControls() {
+    LoadNameLists();
+    ShowKeyAssignments();
+    // The lighting panel shows the working light settings (CLightControlUI::SetLightInfo) once
+    // the panel is in the control library.
+    for (int i = 0; i < MOUSE_DPI_STAGE_COUNT && i < (int)m_dpiStages.size(); ++i) {
+        const DPIStage& s = m_dpiStages[i];
+        SetDpiStageEnabled(i, s.StageActive);
+        SetDpiSliderValue(i, s.StageDPIX);
+        SetDpiColour(i, 0xFF000000u | (DWORD)s.StageColorR << 16 | (DWORD)s.StageColorG << 8 | s.StageColorB);
+    }
+    SetPollingRateOption(m_systemStages.PollingRate);
+}
+
+void CTarnockMouseDevice::SetKeyAssignments(const std::vector<KeyListEntry>& list) {
+    m_keyList = list;
+    m_profile.SetKeyList(m_keyList);
+}
+
+void CTarnockMouseDevice::PruneMacroAssignments() {
+    LoadNameLists();
+    const size_t n = m_macroNames.size();
+    bool changed = false;
+    for (KeyListEntry& e : m_keyList) {
+        if ((e.current.code == 0x70 || e.current.code == 0x71) && e.current.param1 >= n) {
+            e.current.code = e.defaults.code;
+            e.current.param1 = e.defaults.param1;
+            e.current.param2 = e.defaults.param2;
+            changed = true;
+        }
+    }
+    if (!changed) return;
+    SetKeyAssignments(std::vector<KeyListEntry>(m_keyList));
+    ShowKeyAssignments();
+}
+
+// ---- connect, re-read and status --------------------------------------------------------------
+
+void CTarnockMouseDevice::OnDeviceConnected() {
+    ReadDeviceLayout(0);
+    LoadProfile();
+    RefreshControls();
+    StartLightThread(MouseLightThreadProc);
+}
+
+void CTarnockMouseDevice::ReloadDeviceSettings() {
+    int profile = 0;
+    ReadDeviceSettings(profile, 10);
+    RefreshControls();
+}
+
+void CTarnockMouseDevice::PollDeviceStatus() { PollPageDeviceStatus(*this); }
+
+int CTarnockMouseDevice::IsDeviceOnline() {
+    return m_commandChannel.m_isOpen && m_commandChannel.m_is24G && m_commandChannel.QueryOnline() ? 1 : 0;
+}
+
+// ---- second interfaces --------------------------------------------------------------------------
+
+void CTarnockMouseDevice::OpenSyncInterface(const wchar_t* path, int identityType) {
+    if (identityType == 2) OpenSyncInterfaceAt(SYNC_WIRED, path, MouseInterface2SyncThreadProc);
+    else if (identityType == 6) OpenSyncInterfaceAt(SYNC_RECEIVER, path, MouseInterface6SyncThreadProc);
+}
+
+void CTarnockMouseDevice::CloseSyncInterface(int identityType) {
+    if (identityType == 2 || identityType == 6) CloseSyncInterfaceAt(SyncInterfaceOf(identityType), 500);
+}
+
+void CTarnockMouseDevice::ReopenSyncInterface(const wchar_t* path, int identityType) {
+    CloseSyncInterface(identityType);
+    OpenSyncInterface(path, identityType);
+}
+
+void CTarnockMouseDevice::StartSyncThread(int identityType) {
+    if (identityType == 2) StartSyncThreadAt(SYNC_WIRED, MouseInterface2SyncThreadProc);
+    else if (identityType == 6) StartSyncThreadAt(SYNC_RECEIVER, MouseInterface6SyncThreadProc);
+}
+
+void CTarnockMouseDevice::StopSyncThread(int identityType) {
+    if (identityType == 2 || identityType == 6) StopSyncThreadAt(SyncInterfaceOf(identityType), 500);
+}
+
+void CTarnockMouseDevice::OnSyncUsage(int which, USHORT usage) {
+    if (which == SYNC_WIRED && usage == 0x0403) {
+        OnPulseReport(0, 1);
+        return;
+    }
+    if (usage > 0x0401) OnDeviceProfileSwitch(usage);
+}
+
+void CTarnockMouseDevice::OnDeviceProfileSwitch(USHORT usage) {
+    int profile = m_onboardProfile;
+    int stage = m_settingsBlock[12];
+    if (!ApplyProfileSwitchUsage(usage, profile, &stage)) return;
+    m_onboardProfile = (BYTE)profile;
+    m_settingsBlock[12] = (BYTE)stage;
+}
