@@ -1,0 +1,217 @@
+// The headset's lighting: its own effects (wave, the two chases), the LED frame sender with its
+// 17-byte output reports, and its light and input threads.
+#include <cstring>
+#include "HidApi.h"
+#include "TarnockHS4170Device.h"
+
+const BYTE ChaseLedPairTable[7][2] = {{1, 14}, {2, 13}, {3, 12}, {4, 11}, {5, 10}, {6, 9}, {7, 8}};
+
+namespace {
+constexpr BYTE kBankA = 0x22;
+constexpr BYTE kBankB = 0x44;
+// Registers of LEDs 0..6 and 7..12, per colour (red, green, blue).
+constexpr BYTE kLowRegister[3] = {0xAA, 0xAB, 0xAC};
+constexpr BYTE kHighRegister[3] = {0xAD, 0xAE, 0xAF};
+constexpr BYTE kLevelLimit = 247;
+
+BYTE ScaledLevel(BYTE channel, BYTE level) {
+    const int v = (channel * level) >> 8;
+    return (BYTE)(v > kLevelLimit ? kLevelLimit : v);
+}
+} // namespace
+
+void BuildHeadsetLedFrame(const BYTE red[16], const BYTE green[16], const BYTE blue[16],
+                          BYTE reports[12][HEADSET_LED_REPORT_SIZE]) {
+    const BYTE* colours[3] = {red, green, blue};
+    int n = 0;
+    for (int c = 0; c < 3; ++c) {
+        for (BYTE bank : {kBankA, kBankB}) {
+            for (int half = 0; half < 2; ++half) {
+                BYTE* r = reports[n++];
+                memset(r, 0, HEADSET_LED_REPORT_SIZE);
+                r[0] = 0xFF;
+                r[1] = bank;
+                r[2] = half ? kHighRegister[c] : kLowRegister[c];
+                if (!half) {
+                    memcpy(r + 3, colours[c], 7); // LEDs 0..6
+                } else {
+                    memcpy(r + 3, colours[c] + 7, 6); // LEDs 7..12
+                    r[9] = colours[c][6];             // and LED 6 again, as in the report before
+                }
+            }
+        }
+    }
+}
+
+// ---- effects ----------------------------------------------------------------------------------
+
+void CTarnockHS4170Device::EffectBreathing() { CTarnockUSBDevice::EffectBreathing(); }
+void CTarnockHS4170Device::EffectStatic() { CTarnockUSBDevice::EffectStatic(); }
+void CTarnockHS4170Device::EffectSpectrum() { CTarnockUSBDevice::EffectSpectrum(); }
+void CTarnockHS4170Device::EffectFlash() { CTarnockUSBDevice::EffectFlash(); }
+
+void CTarnockHS4170Device::EffectWave() {
+    const LightInfo& s = m_lightInfo;
+    const BYTE level = BrightnessLevel(s.brightness);
+    const int n = EffectLedCount();
+    if (s.multiColor) {
+        m_effectPhase = StepPhase(s.direction, 192, m_effectPhase, 1);
+        int c = m_effectPhase + 1;
+        for (int i = 0; i < n; ++i) {
+            const RgbTriple& w = ColourWheelTable[c];
+            m_ledColours[i] = LedColour{w[0], w[1], w[2], level};
+            c += 16;
+            if (c >= 192) c -= 192;
+        }
+    } else {
+        m_effectPhase = StepPhase(s.direction, 96, m_effectPhase, 3);
+        int w = m_effectPhase;
+        for (int i = 0; i < n; ++i) {
+            m_ledColours[i] = LedColour{s.red, s.green, s.blue, (BYTE)((level * WaveCurveTable[w % 96]) >> 8)};
+            w += 10;
+            if (w >= 96) w -= 96;
+        }
+    }
+}
+
+void CTarnockHS4170Device::LightMarkedLeds() {
+    const int n = m_ledCount < COLUMN_MARK_COUNT ? m_ledCount : COLUMN_MARK_COUNT;
+    for (int i = 0; i < n && i < MAX_PAGE_KEYS; ++i)
+        if (m_columnMarks[i]) m_keyLevels[i] = 255;
+}
+
+void CTarnockHS4170Device::RotateMarkRange(int n, bool forward) {
+    if (n > COLUMN_MARK_COUNT) n = COLUMN_MARK_COUNT;
+    if (n < 2) return;
+    if (forward) {
+        const BYTE last = m_columnMarks[n - 1];
+        memmove(m_columnMarks + 1, m_columnMarks, n - 1);
+        m_columnMarks[0] = last;
+    } else {
+        const BYTE first = m_columnMarks[0];
+        memmove(m_columnMarks, m_columnMarks + 1, n - 1);
+        m_columnMarks[n - 1] = first;
+    }
+}
+
+void CTarnockHS4170Device::ChaseStep(bool perLed) {
+    const LightInfo& s = m_lightInfo;
+    const BYTE d = s.direction;
+    const BYTE level = BrightnessLevel(s.brightness);
+    const int leds = EffectLedCount();
+    m_effectPhase = StepPhase(d, 192, m_effectPhase, 1);
+    if (m_chaseCounter >= 2) {
+        m_chaseCounter = 0;
+        LightMarkedLeds();
+        if (perLed) RotateMarkRange(23, d != 0);
+        else RotateMarkRange(8, d == 0);
+    }
+    ++m_chaseCounter;
+    // The colour follows the chase while its head is lit: the LED keeps what it shows.
+    auto pick = [&](int keepFrom, RgbTriple& out) {
+        if (!s.multiColor) {
+            out = {s.red, s.green, s.blue};
+            return;
+        }
+        m_effectPhase = (BYTE)(m_effectPhase + 12);
+        int c = m_effectPhase;
+        if (c >= 192) c -= 192;
+        const bool headLit = d != 0 ? m_keyLevels[0] != 0 : (leds > 0 && m_keyLevels[leds - 1] != 0);
+        if (headLit && keepFrom >= 0 && keepFrom < leds) {
+            const LedColour& own = m_ledColours[keepFrom];
+            out = {own.red, own.green, own.blue};
+        } else {
+            out = ColourWheelTable[c];
+        }
+    };
+    if (perLed) {
+        const int n = leds < MAX_PAGE_KEYS ? leds : MAX_PAGE_KEYS;
+        for (int i = 0; i < n; ++i) {
+            FadeLevel(i, s.mode);
+            RgbTriple c;
+            pick(i, c);
+            m_ledColours[i] = LedColour{c[0], c[1], c[2], (BYTE)((level * m_keyLevels[i]) >> 8)};
+        }
+        return;
+    }
+    for (int g = 0; g < 7; ++g) {
+        FadeLevel(g, s.mode);
+        RgbTriple c;
+        pick(ChaseLedPairTable[g][0], c);
+        const BYTE l = (BYTE)((level * m_keyLevels[g]) >> 8);
+        for (int k = 0; k < 2; ++k) {
+            const int led = ChaseLedPairTable[g][k];
+            if (led < leds) m_ledColours[led] = LedColour{c[0], c[1], c[2], l};
+        }
+    }
+}
+
+void CTarnockHS4170Device::EffectGroupChase() { ChaseStep(false); }
+void CTarnockHS4170Device::EffectLedChase() { ChaseStep(true); }
+
+// ---- frame ------------------------------------------------------------------------------------
+
+void CTarnockHS4170Device::SendLightFrame() {
+    if (!IsSoftwareLighting()) return;
+    BYTE red[16] = {}, green[16] = {}, blue[16] = {};
+    {
+        CSingleLock lock(&m_effectLock, TRUE);
+        const int n = (int)m_ledColours.size();
+        for (int i = 0; i < n; ++i) {
+            const LedColour& c = m_ledColours[i];
+            if (i < (int)m_lightButtons.size() && m_lightButtons[i] && m_lightButtons[i]->IsVisible())
+                ShowLightOnButton(m_lightButtons[i], LedButtonColourWord(c.red, c.green, c.blue), c.level);
+            if (i >= 16) continue; // the reports have no room beyond LED 12
+            red[i] = ScaledLevel(c.red, c.level);
+            green[i] = ScaledLevel(c.green, c.level);
+            blue[i] = ScaledLevel(c.blue, c.level);
+        }
+    }
+    BYTE reports[12][HEADSET_LED_REPORT_SIZE];
+    BuildHeadsetLedFrame(red, green, blue, reports);
+    const HANDLE device = m_commandChannel.m_wiredDevice.GetHandle();
+    if (!device) return; // no headset attached
+    // Failures are not looked at: the next frame sends everything again.
+    for (auto& report : reports) HidApi().HidD_SetOutputReport(device, report, HEADSET_LED_REPORT_SIZE);
+}
+
+// ---- threads --------------------------------------------------------------------------------------
+
+unsigned __stdcall HeadsetLightThreadProc(void* param) {
+    auto* p = static_cast<DeviceThreadParam*>(param);
+    // The headset's modes are the mouse pad's: wave, spectrum, breathing, static, flash, the
+    // light records (5 and above 8), LED chase, group chase, off.
+    p->page->RunLightThread(p->stopEvent, MousePadLightThreadSpec);
+    return 0;
+}
+
+unsigned __stdcall HeadsetSyncThreadProc(void* param) {
+    auto* p = static_cast<DeviceThreadParam*>(param);
+    p->page->RunSyncThread(SYNC_WIRED, p->stopEvent, L"MS设备同步线程设定退出", 500);
+    return 0;
+}
+
+void CTarnockHS4170Device::OnSyncUsage(int /*which*/, USHORT usage) {
+    // 0x0404 is only counted; its meaning on the headset is not known.
+    if (usage == 0x0404 && ++m_usage0404Count >= 4) m_usage0404Count = 0;
+}
+
+void CTarnockHS4170Device::StartLightThread() { CTarnockUSBDevice::StartLightThread(HeadsetLightThreadProc); }
+
+void CTarnockHS4170Device::StopLightThread() { CTarnockUSBDevice::StopLightThread(); }
+
+void CTarnockHS4170Device::StartSyncThread() {
+    StopSyncThread();
+    StartSyncThreadAt(SYNC_WIRED, HeadsetSyncThreadProc);
+}
+
+void CTarnockHS4170Device::StopSyncThread() { StopSyncThreadAt(SYNC_WIRED, 1000); }
+
+void CTarnockHS4170Device::OpenSyncInterface(const DuiLib::CDuiString& path) {
+    if (IsSyncInterfaceOpen(SYNC_WIRED)) return;
+    // A thread left idling by an earlier failed open is stopped before the new one starts.
+    StopSyncThread();
+    OpenSyncInterfaceOnce(SYNC_WIRED, path.GetData(), HeadsetSyncThreadProc);
+}
+
+void CTarnockHS4170Device::CloseSyncInterface() { CloseSyncInterfaceAt(SYNC_WIRED, 1000); }

@@ -1,0 +1,288 @@
+// The headset page: building, profiles, the settings record and the connect step.
+#include "TarnockHS4170Device.h"
+#include <cstring>
+#include "DebugOutput.h"
+#include "JsonAccess.h"
+#include "MagicControlUI.h"
+#include "MpDevicePowerUI.h"
+#include "StringHelpers.h"
+#include "Voice4170ControlUI.h"
+
+using namespace DuiLib;
+
+namespace {
+constexpr int kPropertyBufferSize = 1024;
+
+BYTE* NewBuffer() {
+    BYTE* b = new BYTE[kPropertyBufferSize];
+    memset(b, 0, kPropertyBufferSize);
+    return b;
+}
+} // namespace
+
+CTarnockHS4170Device::CTarnockHS4170Device() {
+    SetDeviceType(7, 0);
+    m_recordCount = 0;
+    m_chaseCounter = 0;
+}
+
+CTarnockHS4170Device::~CTarnockHS4170Device() {
+    StopLightThread();
+    StopSyncThread();
+    if (m_deviceNotify) UnregisterDeviceNotification(m_deviceNotify);
+    for (BYTE* b : {m_setValue, m_setAux, m_getValue, m_getAux, m_initValue}) delete[] b;
+}
+
+CControlUI* CTarnockHS4170Device::CreateControl() { return new CTarnockHS4170Device; }
+
+LPCTSTR CTarnockHS4170Device::GetClass() const { return L"TarnockHS4170Device"; }
+
+// ---- building --------------------------------------------------------------------------------
+
+void CTarnockHS4170Device::InitPage() {
+    BuildPage();
+    InitAudioChip();
+}
+
+void CTarnockHS4170Device::BuildPage() {
+    if (m_pageXml.IsEmpty()) {
+        SetLedCount(0);
+        SetKeyCount(0);
+        m_ledColours.clear();
+        m_lightButtons.clear();
+        m_keyButtons.clear();
+        return;
+    }
+    CControlUI* layoutControl = FindSubControl(L"hs4170_device_key_light");
+    auto* layout = layoutControl ? static_cast<IContainerUI*>(layoutControl->GetInterface(DUI_CTR_ICONTAINER)) : nullptr;
+    if (layout) {
+        auto keep = [this](CControlUI* child, const CDuiString& text) {
+            CDuiString prefix;
+            int index = 0;
+            if (!SplitNameIndex(text, prefix, index) || index < 0) return;
+            if (prefix.CompareNoCase(L"key_") == 0 && index < (int)m_keyButtons.size()) {
+                m_keyButtons[index] = child;
+            } else if (prefix.CompareNoCase(L"light_") == 0 && index < (int)m_lightButtons.size()) {
+                m_lightButtons[index] = child;
+                ShowLightOnButton(child, 0xFFFFFF, 255);
+            }
+        };
+        for (int i = 0; i < layout->GetCount(); ++i) {
+            CControlUI* child = layout->GetItemAt(i);
+            if (!child || _wcsicmp(child->GetClass(), L"DeviceKeyButton") != 0) continue;
+            keep(child, child->GetName());
+            keep(child, child->GetUserData());
+        }
+        if (!m_keyLightLayout) m_keyLightLayout = layoutControl;
+        // The profile bar (CDeviceProfileUI) and the lighting panel (CLightControlUI) are set up
+        // here once they are in the control library: the bar with device type 7, the user data
+        // folder and template path, its list and function tab 1 (the profile name then comes
+        // from its current profile); the lighting panel with device type 7 and the light-mode
+        // list from LoadNameLists (maximum brightness and speed 4).
+        if (CControlUI* c = FindSubControl(L"MagicControlItem"))
+            m_magicPanel = static_cast<CMagicControlUI*>(c->GetInterface(L"MagicControl"));
+        if (m_magicPanel) m_magicPanel->SetDeviceType(7);
+        if (CControlUI* c = FindSubControl(L"Voice4170ControlItem"))
+            m_voicePanel = static_cast<CVoice4170ControlUI*>(c->GetInterface(L"Voice4170Control"));
+        if (m_voicePanel) m_voicePanel->SetDeviceType(7);
+    }
+    if (!m_setValue) {
+        m_setValue = NewBuffer();
+        m_setAux = NewBuffer();
+        m_getValue = NewBuffer();
+        m_getAux = NewBuffer();
+        m_initValue = NewBuffer();
+    }
+}
+
+// ---- profiles -------------------------------------------------------------------------------------
+
+void CTarnockHS4170Device::SetProfilePaths() {
+    const CDuiString dir = GetUserDataDir();
+    // The template depends on the device folder, which is set after construction.
+    m_profileData.SetDefaultProfilePath(GetDefaultProfilePath());
+    m_profileData.SetProfilePath(dir + m_profileName + L".Json");
+    m_profileData.SetLightConfigPath(dir + m_lightConfigName + L".config");
+}
+
+CDuiString CTarnockHS4170Device::GetProfilePath() { return m_profileData.GetProfilePath(); }
+
+void CTarnockHS4170Device::SaveProfile() { m_profileData.SaveProfile(); }
+
+void CTarnockHS4170Device::SetDeviceKindIndex(int index) {
+    CTarnockUSBDevice::SetDeviceKindIndex(index);
+    m_profileData.SetProfileIndex(0);
+}
+
+void CTarnockHS4170Device::SetLightSettings(LightInfo info) {
+    CTarnockUSBDevice::SetLightSettings(info);
+    m_profileData.SetLightInfo(m_lightInfo);
+}
+
+LightInfo CTarnockHS4170Device::GetLightSettings() { return m_lightInfo; }
+
+int CTarnockHS4170Device::LoadProfile() {
+    SetProfilePaths();
+    m_profileData.LoadProfile(GetProfilePath());
+    ApplyProfile();
+    m_audioSettings = m_profileData.GetSystemSetStages();
+    if (m_audioSettings.EqType == CHs4170Profiledata::kCustomEqType)
+        m_bandValues = m_profileData.GetCustomEQHzValues(m_audioSettings.CustomEqSeletIndex);
+    else
+        m_bandValues = m_profileData.GetEQHzValues(m_audioSettings.EqType);
+    m_customEqNames = m_profileData.GetCustomEQNames();
+    return 1;
+}
+
+void CTarnockHS4170Device::LoadDefaultProfile() {
+    SetProfilePaths();
+    m_profileData.LoadProfile(GetDefaultProfilePath());
+    ApplyProfile();
+    SaveProfile();
+    RefreshControls();
+}
+
+int CTarnockHS4170Device::ApplyProfile() {
+    m_lightInfo = m_profileData.GetLightInfo();
+    BYTE* r = m_settingsRecord.bytes;
+    r[1] = m_lightInfo.mode;
+    r[2] = m_lightInfo.brightness;
+    r[3] = m_lightInfo.speed;
+    r[5] = m_lightInfo.multiColor;
+    r[6] = m_lightInfo.red;
+    r[7] = m_lightInfo.green;
+    r[8] = m_lightInfo.blue;
+    ReplaceKeyEffects(m_profileData.GetLightList());
+    m_profileData.LoadLightEffectIndex(m_profileData.GetLightConfigPath());
+    ReplaceLightRecords(m_profileData.GetLEDEffectList());
+    return 1;
+}
+
+void CTarnockHS4170Device::LoadNameLists() {
+    const CDuiString userDir = GetUserDataDir();
+    const Json::ArrayIndex kind = (Json::ArrayIndex)(m_deviceKindIndex < 0 ? 0 : m_deviceKindIndex);
+
+    m_macroNames.clear();
+    const Json::Value macros = CJsonFile::ReadJsonFile(userDir + L"vorma_macro.config");
+    const Json::Value& macroInfo = JsonChild(macros, "MacroInfo");
+    if (macroInfo.isArray())
+        for (Json::ArrayIndex i = 0; i < macroInfo.size(); ++i)
+            m_macroNames.push_back(Utf8ToDuiString(JsonText(JsonChild(macroInfo[i], "MacroName"))));
+
+    const Json::Value lights = CJsonFile::ReadJsonFile(GetDefaultDataDir() + L"default_light.json");
+    const Json::Value& defaults = JsonItem(JsonChild(lights, "DefaultLightName"), kind);
+    if (!defaults.isNull()) {
+        m_defaultLightNames.clear();
+        m_defaultLightVisible.clear();
+        m_defaultLightValues.clear();
+        for (Json::ArrayIndex i = 0; defaults.isArray() && i < defaults.size(); ++i) {
+            m_defaultLightNames.push_back(Utf8ToDuiString(JsonText(JsonChild(defaults[i], "LightName"))));
+            m_defaultLightVisible.push_back(JsonTruth(JsonChild(defaults[i], "visible")) ? 1 : 0);
+            m_defaultLightValues.push_back((int)JsonInt(JsonChild(defaults[i], "value")));
+        }
+        const Json::Value& areas = JsonItem(JsonChild(lights, "AreaLightName"), kind);
+        if (!areas.isNull()) {
+            m_areaLightNames.clear();
+            for (Json::ArrayIndex i = 0; areas.isArray() && i < areas.size(); ++i)
+                m_areaLightNames.push_back(Utf8ToDuiString(JsonText(JsonChild(areas[i], "LightName"))));
+        }
+    }
+
+    const Json::Value config = CJsonFile::ReadJsonFile(userDir + m_lightConfigName + L".config");
+    const Json::Value& user = JsonItem(JsonChild(config, "LightInfo"), kind);
+    if (!user.isNull()) {
+        m_userLightNames.clear();
+        for (Json::ArrayIndex i = 0; user.isArray() && i < user.size(); ++i)
+            m_userLightNames.push_back(Utf8ToDuiString(JsonText(JsonChild(user[i], "LightName"))));
+    }
+}
+
+void CTarnockHS4170Device::RefreshControls() {
+    LoadNameLists();
+    // The lighting panel shows the working light settings (CLightControlUI::SetLightInfo) once it
+    // is in the control library.
+    const HeadsetAudioSettings& a = m_audioSettings;
+    if (m_magicPanel) {
+        m_magicPanel->SetMagicEnable(a.MagicEnable != 0);
+        m_magicPanel->SetMagicType(a.MagicType);
+    }
+    if (!m_voicePanel) return;
+    m_voicePanel->SetMicInSelect(a.MicInSelect != 0);
+    m_voicePanel->SetMicInValue(a.MicInValue);
+    m_voicePanel->SetMicMonitorSelect(a.MicMoniterSelect != 0);
+    m_voicePanel->SetMicMonitorValue(a.MicMoniterValue);
+    m_voicePanel->SelectEqType(a.EqType);
+    m_voicePanel->RemoveAllCustomEqNames();
+    for (const CDuiString& name : m_customEqNames) m_voicePanel->AddCustomEqName(name);
+    m_voicePanel->SelectCustomEqName(a.CustomEqSeletIndex);
+    m_voicePanel->EnableCustomEqLayout(a.EqType == CHs4170Profiledata::kCustomEqType);
+    for (int i = 0; i < (int)m_bandValues.size(); ++i) m_voicePanel->SetEqBandValue(i, m_bandValues[i]);
+}
+
+// ---- the settings record ----------------------------------------------------------------------------
+
+int CTarnockHS4170Device::ReadLightSettings(int& p) {
+    // The page's own light thread steps again.
+    m_commandChannel.m_sameMode = FALSE;
+    BYTE* r = m_settingsRecord.bytes;
+    BYTE profile = r[0];
+    if (m_commandChannel.m_isOpen) {
+        BYTE number = 0;
+        m_commandChannel.ReadBlock(&number, 1, 0);
+        profile = number;
+        BYTE block[HEADSET_RECORD_READ_SIZE] = {};
+        m_commandChannel.ReadBlock(block, HEADSET_RECORD_READ_SIZE, profile * HEADSET_RECORD_READ_STRIDE);
+        memcpy(r, block, sizeof(m_settingsRecord.bytes));
+    } else {
+        memset(r, 0, sizeof(m_settingsRecord.bytes));
+    }
+    r[0] = profile;
+    for (size_t i = 0; i < m_defaultLightValues.size(); ++i) {
+        if (m_defaultLightValues[i] == r[1]) {
+            r[1] = (BYTE)i;
+            break;
+        }
+    }
+    r[3] = (BYTE)(4 - r[3]);
+    p = profile;
+    return 1;
+}
+
+int CTarnockHS4170Device::WriteLightSettings(int p, int, int, int, int) {
+    BYTE device[sizeof(m_settingsRecord.bytes)];
+    memcpy(device, m_settingsRecord.bytes, sizeof(device));
+    // A mode index outside the list (a list file that lost entries) goes out as it stands.
+    const int index = device[1];
+    if (index < (int)m_defaultLightValues.size()) device[1] = (BYTE)m_defaultLightValues[index];
+    device[3] = (BYTE)(4 - device[3]);
+    if (m_commandChannel.m_isOpen) m_commandChannel.BeginConfig();
+    m_commandChannel.WriteBlock(device, sizeof(device), p * HEADSET_RECORD_WRITE_STRIDE);
+    m_commandChannel.EndConfig();
+    return 1;
+}
+
+void CTarnockHS4170Device::ReadDeviceStatus() {
+    if (!m_commandChannel.m_isOpen) return;
+    BYTE status[6] = {};
+    if (m_commandChannel.ReadStatus(status, sizeof(status), 0) != HID_RESULT_OK) return;
+    status[3] = m_commandChannel.m_is24G ? 1 : 0;
+    if (m_powerControl) m_powerControl->UpdatePowerStatus(status, sizeof(status));
+    if (m_mainWindow) SendMessageW(m_mainWindow, WM_DEVICE_STATUS, status[4], 0);
+}
+
+// ---- device tab ----------------------------------------------------------------------------------------
+
+void CTarnockHS4170Device::OnDeviceConnected() {
+    LoadProfile();
+    ReadAudioSettings();
+    RefreshControls();
+    StartLightThread();
+}
+
+void CTarnockHS4170Device::ReloadDeviceSettings() {
+    int p = 0;
+    ReadLightSettings(p);
+    if (m_mainWindow) SendMessageW(m_mainWindow, WM_DEVICE_PROFILE_INDEX, (WPARAM)p, 0);
+}
+
+void CTarnockHS4170Device::PollDeviceStatus() { ReadDeviceStatus(); }

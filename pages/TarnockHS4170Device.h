@@ -1,0 +1,162 @@
+#pragma once
+// CTarnockHS4170Device: the headset's page. The headset is always lit by the program: the light
+// thread steps the effects into the LED colour vector and the frame sender writes it to the
+// headset as twelve 17-byte LED output reports. Its audio settings go to the headset's USB audio
+// chip through the chip's configuration library (HeadsetConfLib.h), not through HID.
+#include <vector>
+#include "TarnockUSBDevice.h"
+#include "Hs4170Profiledata.h"
+
+class CVoice4170ControlUI;
+class CMagicControlUI;
+
+// Messages the page sends (SendMessageW) to the main window.
+#ifndef WM_DEVICE_PROFILE_INDEX
+#define WM_DEVICE_PROFILE_INDEX 0x0D00 // wParam: the headset's current onboard profile
+#endif
+#ifndef WM_DEVICE_STATUS
+#define WM_DEVICE_STATUS 0x0D01 // wParam: byte 4 of the device status
+#endif
+
+// The headset's settings record of one onboard profile. In working form byte 1 is the index of
+// the light mode in the page's light-mode list and byte 3 the speed index; on the device they
+// are the mode code and 4 - speed index. Bytes 4 and 9..20 are kept as read.
+struct HeadsetSettingsRecord {
+    BYTE bytes[21];
+};
+constexpr int HEADSET_RECORD_READ_SIZE = 27;
+constexpr int HEADSET_RECORD_READ_STRIDE = 25;
+constexpr int HEADSET_RECORD_WRITE_STRIDE = 64;
+
+// One LED output report: report ID 0xFF, bank, register, seven levels, seven zero bytes.
+constexpr int HEADSET_LED_REPORT_SIZE = 17;
+constexpr int HEADSET_LED_COUNT = 13;
+// The twelve reports of one frame from the per-LED levels (red, green, blue; LEDs 0..12).
+void BuildHeadsetLedFrame(const BYTE red[16], const BYTE green[16], const BYTE blue[16],
+                          BYTE reports[12][HEADSET_LED_REPORT_SIZE]);
+
+// The pairs of LED numbers that the group chase lights together.
+extern const BYTE ChaseLedPairTable[7][2];
+
+unsigned __stdcall HeadsetLightThreadProc(void* param);
+unsigned __stdcall HeadsetSyncThreadProc(void* param);
+
+class CTarnockHS4170Device : public CTarnockUSBDevice {
+public:
+    CTarnockHS4170Device();
+    ~CTarnockHS4170Device() override;
+    static DuiLib::CControlUI* CreateControl();
+    LPCTSTR GetClass() const override;
+
+    // ---- page (base slots) ---------------------------------------------------------------
+    void InitPage() override;
+    int ApplyProfile() override;
+    void EffectBreathing() override;
+    void EffectStatic() override;
+    void EffectSpectrum() override;
+    void EffectFlash() override;
+    void SendLightFrame() override;
+    void OnDeviceConnected() override;
+    void ReloadDeviceSettings() override;
+    void PollDeviceStatus() override;
+    int LoadProfile() override;
+    void RefreshControls() override;
+    void LoadDefaultProfile() override;
+    // p: the onboard profile (the shell passes 0); the other arguments are not used.
+    int WriteLightSettings(int p, int profileByte = 0, int flag = 0, int screenWidth = 0,
+                           int screenHeight = 0) override;
+    void LoadNameLists() override;
+    void LightMarkedLeds() override;
+    void SetProfilePaths() override;
+    DuiLib::CDuiString GetProfilePath() override;
+    void SaveProfile() override;
+    void SetDeviceKindIndex(int index) override;
+    void SetLightSettings(LightInfo info) override;
+    void BuildPage() override;
+    LightInfo GetLightSettings() override;
+    void EffectWave() override;
+    void EffectGroupChase() override;
+    void EffectLedChase() override;
+
+    // ---- device -----------------------------------------------------------------------------
+    // Reads the current onboard profile's record; p := the profile number. Returns 1.
+    int ReadLightSettings(int& p);
+    void ReadDeviceStatus();
+    void StartLightThread();
+    void StopLightThread();
+    void OpenSyncInterface(const DuiLib::CDuiString& path);
+    void CloseSyncInterface();
+    void StartSyncThread();
+    void StopSyncThread();
+    // n := min(n, 23); forward: the first n marks move one place up, the last becoming the
+    // first; otherwise one place down, the first becoming the last.
+    void RotateMarkRange(int n, bool forward);
+
+    // ---- audio chip ---------------------------------------------------------------------------
+    void InitAudioChip();
+    void ReadAudioSettings();
+    void InitAudioProperties();
+    void OnEqPresetSelected(int n);
+    void OnEqBandChanged(int band);
+    void OnCustomEqSelected();
+    // -1 refused (no name and nothing selected, or the list is full), 0 the name exists, 1 saved.
+    int OnCustomEqSaveClicked();
+    void OnCustomEqDeleteClicked();
+    void OnMicInVolumeChanged();
+    void OnMicInClicked();
+    void OnMicMonitorVolumeChanged();
+    void OnMicMonitorClicked();
+    void OnMagicVoiceEnableClicked();
+    void OnMagicVoiceSelected(int n);
+
+    // ---- state the shell and the tests read ------------------------------------------------------
+    const HeadsetSettingsRecord& SettingsRecord() const { return m_settingsRecord; }
+    HeadsetSettingsRecord& MutableSettingsRecord() { return m_settingsRecord; }
+    const HeadsetAudioSettings& AudioSettings() const { return m_audioSettings; }
+    const std::vector<int>& BandValues() const { return m_bandValues; }
+    const std::vector<DuiLib::CDuiString>& CustomEqNames() const { return m_customEqNames; }
+    const std::vector<int>& LightModeValues() const { return m_defaultLightValues; }
+    CHs4170Profiledata& ProfileData() { return m_profileData; }
+    CVoice4170ControlUI* VoicePanel() const { return m_voicePanel; }
+    CMagicControlUI* MagicPanel() const { return m_magicPanel; }
+    int UsageCount0404() const { return m_usage0404Count; }
+
+    // The light thread's mode and speed come from the settings record.
+    int GetThreadLightMode() override { return m_settingsRecord.bytes[1]; }
+    int GetThreadSpeedIndex() override { return m_settingsRecord.bytes[3]; }
+    void OnSyncUsage(int which, USHORT usage) override;
+
+    // Message boxes of the audio chip's set-up; tests replace it (null: the system's).
+    static void SetMessageBoxHook(int (*hook)(const wchar_t* text));
+
+protected:
+    // Chase effects share everything but their loop.
+    void ChaseStep(bool perLed);
+    // The sliders' band values, or the stored ones where a slider is missing.
+    std::vector<int> SliderBandValues();
+    void ShowBandValues();
+    void StoreAudioSettings();
+
+    CHs4170Profiledata m_profileData;
+    CVoice4170ControlUI* m_voicePanel = nullptr;
+    CMagicControlUI* m_magicPanel = nullptr;
+    HeadsetAudioSettings m_audioSettings{};
+    HeadsetSettingsRecord m_settingsRecord{};
+    BYTE m_chaseCounter = 0;
+    // Device notifications (before Windows Vista only).
+    BOOL m_notifyPending = FALSE;
+    HDEVNOTIFY m_deviceNotify = nullptr;
+    BYTE m_notifyBlock[80] = {};
+    int m_monitorMute = 0;
+    int m_micMute = 0;
+    // The audio property calls' buffers: value to set, auxiliary of a set, value read,
+    // auxiliary of a read, value of the playback properties' initialisation.
+    BYTE* m_setValue = nullptr;
+    BYTE* m_setAux = nullptr;
+    BYTE* m_getValue = nullptr;
+    BYTE* m_getAux = nullptr;
+    BYTE* m_initValue = nullptr;
+    std::vector<int> m_bandValues;
+    std::vector<DuiLib::CDuiString> m_customEqNames;
+    int m_usage0404Count = 0;
+};
