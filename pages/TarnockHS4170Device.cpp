@@ -4,7 +4,6 @@
 #include "DebugOutput.h"
 #include "JsonAccess.h"
 #include "MagicControlUI.h"
-#include "MpDevicePowerUI.h"
 #include "StringHelpers.h"
 #include "Voice4170ControlUI.h"
 
@@ -261,14 +260,9 @@ int CTarnockHS4170Device::WriteLightSettings(int p, int, int, int, int) {
     return 1;
 }
 
-void CTarnockHS4170Device::ReadDeviceStatus() {
-    if (!m_commandChannel.m_isOpen) return;
-    BYTE status[6] = {};
-    if (m_commandChannel.ReadStatus(status, sizeof(status), 0) != HID_RESULT_OK) return;
-    status[3] = m_commandChannel.m_is24G ? 1 : 0;
-    if (m_powerControl) m_powerControl->UpdatePowerStatus(status, sizeof(status));
-    if (m_mainWindow) SendMessageW(m_mainWindow, WM_DEVICE_STATUS, status[4], 0);
-}
+// The mouse pad's status read: the headset's row has no power status, so the device tab does
+// not ask for it.
+void CTarnockHS4170Device::ReadDeviceStatus() { PollPageDeviceStatus(*this); }
 
 // ---- device tab ----------------------------------------------------------------------------------------
 

@@ -10,13 +10,8 @@
 class CVoice4170ControlUI;
 class CMagicControlUI;
 
-// Messages the page sends (SendMessageW) to the main window.
-#ifndef WM_DEVICE_PROFILE_INDEX
-#define WM_DEVICE_PROFILE_INDEX 0x0D00 // wParam: the headset's current onboard profile
-#endif
-#ifndef WM_DEVICE_STATUS
-#define WM_DEVICE_STATUS 0x0D01 // wParam: byte 4 of the device status
-#endif
+// WM_DEVICE_PROFILE_INDEX and WM_DEVICE_STATUS, sent to the main window as the mouse pad does.
+#include "MousePageMessages.h"
 
 // The headset's settings record of one onboard profile. In working form byte 1 is the index of
 // the light mode in the page's light-mode list and byte 3 the speed index; on the device they
