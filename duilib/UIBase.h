@@ -113,7 +113,7 @@ public:
     // returns the value given to Close. A WM_QUIT ends the loop and is posted again.
     UINT ShowModal();
     // Posts WM_CLOSE carrying nRet.
-    void Close(UINT nRet = IDOK);
+    void Close(UINT nRet = 0);
     // Centres over a visible owner, else on the work area of the window's monitor.
     void CenterWindow();
     // Big and small icon from the module's icon resource.

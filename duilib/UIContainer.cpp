@@ -377,12 +377,7 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
     int saved = ::SaveDC(hDC);
     ::IntersectClipRect(hDC, rcTemp.left, rcTemp.top, rcTemp.right, rcTemp.bottom);
     m_rcPaint = rcTemp;
-    PaintBkColor(hDC);
-    PaintBkImage(hDC);
-    PaintStatusImage(hDC);
-    PaintForeColor(hDC);
-    PaintForeImage(hDC);
-    PaintText(hDC);
+    PaintContent(hDC);
     bool bStop = false;
     if (!m_items.empty()) PaintChildren(hDC, rcTemp, pStopControl, bStop);
     if (!bStop) {

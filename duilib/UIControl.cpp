@@ -179,14 +179,18 @@ void CControlUI::NeedParentUpdate() {
 bool CControlUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
     if (pStopControl == this) return false;
     if (!::IntersectRect(&m_rcPaint, &rcPaint, &m_rcItem)) return true;
+    PaintContent(hDC);
+    PaintBorder(hDC);
+    return true;
+}
+
+void CControlUI::PaintContent(HDC hDC) {
     PaintBkColor(hDC);
     PaintBkImage(hDC);
     PaintStatusImage(hDC);
     PaintForeColor(hDC);
     PaintForeImage(hDC);
     PaintText(hDC);
-    PaintBorder(hDC);
-    return true;
 }
 
 void CControlUI::PaintBkColor(HDC hDC) {

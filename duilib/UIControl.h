@@ -169,6 +169,9 @@ public:
     std::function<bool(TEventUI&)> OnEvent;
 
 protected:
+    // The control's own paint steps, background to text (DoPaint adds the border).
+    void PaintContent(HDC hDC);
+
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;
     CDuiString m_sName;

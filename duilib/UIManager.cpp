@@ -278,8 +278,9 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
 
 void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {
     if (!pControl) return;
-    ReapObjects(pControl);
+    // Detach first: re-attaching would register it again (option groups) after the reaping.
     pControl->SetManager(this, nullptr, false);
+    ReapObjects(pControl);
     if (m_nDispatchDepth == 0) {
         delete pControl;
         return;
@@ -923,6 +924,19 @@ const TDrawInfo* CPaintManagerUI::GetDrawInfo(LPCTSTR pStrImage, LPCTSTR pStrMod
 }
 
 // ==== defaults and styles ==========================================================================================
+namespace {
+typedef std::map<std::wstring, std::wstring, NoCase> AttrMap;
+// A named attribute list: this window's first, then the shared one.
+LPCTSTR LookupList(const std::map<std::wstring, std::wstring, CPaintManagerUI::NoCaseLess>& own, const AttrMap& shared,
+                   LPCTSTR name) {
+    if (!name) return nullptr;
+    auto it = own.find(name);
+    if (it != own.end()) return it->second.c_str();
+    auto sh = shared.find(name);
+    return sh == shared.end() ? nullptr : sh->second.c_str();
+}
+} // namespace
+
 void CPaintManagerUI::AddDefaultAttributeList(LPCTSTR pStrControlName, LPCTSTR pStrControlAttrList, bool bShared) {
     if (!pStrControlName || !pStrControlAttrList) return;
     if (bShared) g_sharedDefaultAttrs[pStrControlName] = pStrControlAttrList;
@@ -930,11 +944,7 @@ void CPaintManagerUI::AddDefaultAttributeList(LPCTSTR pStrControlName, LPCTSTR p
 }
 
 LPCTSTR CPaintManagerUI::GetDefaultAttributeList(LPCTSTR pStrControlName) const {
-    if (!pStrControlName) return nullptr;
-    auto it = m_defaultAttrs.find(pStrControlName);
-    if (it != m_defaultAttrs.end()) return it->second.c_str();
-    auto sh = g_sharedDefaultAttrs.find(pStrControlName);
-    return sh == g_sharedDefaultAttrs.end() ? nullptr : sh->second.c_str();
+    return LookupList(m_defaultAttrs, g_sharedDefaultAttrs, pStrControlName);
 }
 
 void CPaintManagerUI::AddStyle(LPCTSTR pName, LPCTSTR pStyle, bool bShared) {
@@ -943,13 +953,7 @@ void CPaintManagerUI::AddStyle(LPCTSTR pName, LPCTSTR pStyle, bool bShared) {
     else m_styles[pName] = pStyle;
 }
 
-LPCTSTR CPaintManagerUI::GetStyle(LPCTSTR pName) const {
-    if (!pName) return nullptr;
-    auto it = m_styles.find(pName);
-    if (it != m_styles.end()) return it->second.c_str();
-    auto sh = g_sharedStyles.find(pName);
-    return sh == g_sharedStyles.end() ? nullptr : sh->second.c_str();
-}
+LPCTSTR CPaintManagerUI::GetStyle(LPCTSTR pName) const { return LookupList(m_styles, g_sharedStyles, pName); }
 
 void CPaintManagerUI::RemoveAllStyles(bool bShared) {
     m_styles.clear();
@@ -1101,6 +1105,15 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             e.lParam = lParam;
             return e;
         };
+        // The control of this window under a point, if any.
+        auto controlAt = [&](POINT pt) -> CControlUI* {
+            CControlUI* p = FindControl(pt);
+            return (p && p->GetManager() == this) ? p : nullptr;
+        };
+        auto sendTo = [&](CControlUI* p, TEventUI e) {
+            e.pSender = p;
+            SendEvent(p, e);
+        };
         switch (uMsg) {
         case WM_DUI_APP:
             if (wParam == 1) PaintLayered();
@@ -1198,21 +1211,24 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             break;
         }
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: {
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN: {
             ::SetFocus(m_hWndPaint);
             POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             m_ptLastMousePos = pt;
-            CControlUI* p = FindControl(pt);
-            if (!p || p->GetManager() != this) break;
-            HideToolTip();
-            m_pEventClick = p;
+            CControlUI* p = controlAt(pt);
+            if (!p) break;
+            bool left = uMsg != WM_RBUTTONDOWN;
+            if (left) {
+                HideToolTip();
+                m_pEventClick = p;
+            }
             // Moving the focus first: "killfocus" of the old control comes before this click.
             SetFocus(p, false);
-            if (m_pEventClick != p || !IsAlive(p)) break;
-            SetCapture();
-            TEventUI e = makeEvent(uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, pt);
-            e.pSender = p;
-            SendEvent(p, e);
+            if (!IsAlive(p) || (left && m_pEventClick != p)) break;
+            if (left) SetCapture();
+            sendTo(p, makeEvent(uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : uMsg == WM_LBUTTONDBLCLK ? UIEVENT_DBLCLICK
+                                                                                                : UIEVENT_RBUTTONDOWN, pt));
             break;
         }
         case WM_LBUTTONUP: {
@@ -1221,50 +1237,25 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             CControlUI* p = m_pEventClick;
             m_pEventClick = nullptr;
             ReleaseCapture();
-            if (!p) break;
-            TEventUI e = makeEvent(UIEVENT_BUTTONUP, pt);
-            e.pSender = p;
-            SendEvent(p, e);
-            break;
-        }
-        case WM_RBUTTONDOWN: {
-            ::SetFocus(m_hWndPaint);
-            POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            m_ptLastMousePos = pt;
-            CControlUI* p = FindControl(pt);
-            if (!p || p->GetManager() != this) break;
-            SetFocus(p, false);
-            if (!IsAlive(p)) break;
-            TEventUI e = makeEvent(UIEVENT_RBUTTONDOWN, pt);
-            e.pSender = p;
-            SendEvent(p, e);
+            if (p) sendTo(p, makeEvent(UIEVENT_BUTTONUP, pt));
             break;
         }
         case WM_RBUTTONUP: {
             POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             m_ptLastMousePos = pt;
-            CControlUI* p = FindControl(pt);
-            if (!p || p->GetManager() != this) break;
-            TEventUI e = makeEvent(UIEVENT_RBUTTONUP, pt);
-            e.pSender = p;
-            SendEvent(p, e);
+            if (CControlUI* p = controlAt(pt)) sendTo(p, makeEvent(UIEVENT_RBUTTONUP, pt));
             break;
         }
         case WM_CONTEXTMENU: {
             POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (lParam == -1) {
-                pt = m_ptLastMousePos;
-            } else {
-                ::ScreenToClient(m_hWndPaint, &pt);
-            }
+            if (lParam == -1) pt = m_ptLastMousePos;  // from the keyboard
+            else ::ScreenToClient(m_hWndPaint, &pt);
             m_ptLastMousePos = pt;
-            CControlUI* p = FindControl(pt);
-            if (!p || p->GetManager() != this) break;
+            CControlUI* p = controlAt(pt);
+            if (!p) break;
             TEventUI e = makeEvent(UIEVENT_CONTEXTMENU, pt);
-            e.pSender = p;
             e.wParam = (WPARAM)p;
-            e.lParam = lParam;
-            SendEvent(p, e);
+            sendTo(p, e);
             break;
         }
         case WM_MOUSEWHEEL: {

@@ -304,9 +304,13 @@ private:
     std::vector<CControlUI*> m_aFoundControls;
     std::vector<TimerInfo> m_aTimers;
     UINT_PTR m_uNextTimerID = UITIMER_ID_BASE;
+
+public:
     struct NoCaseLess {
         bool operator()(const std::wstring& a, const std::wstring& b) const { return _wcsicmp(a.c_str(), b.c_str()) < 0; }
     };
+
+private:
     std::map<std::wstring, std::vector<CControlUI*>, NoCaseLess> m_mOptionGroups;
     std::map<int, FontEntry> m_fonts;          // this window's fonts, -1 = default
     std::map<int, FontEntry> m_sharedFontCache;  // shared fonts realized at this window's DPI
