@@ -154,3 +154,17 @@ void CTarnockUSBDevice::ClearLevels() {
     memset(m_keyLevels, 0, sizeof(m_keyLevels));
     memset(m_columnMarks, 0, sizeof(m_columnMarks));
 }
+
+void CTarnockUSBDevice::RotateMarkRange(int count, int direction) {
+    if (count > COLUMN_MARK_COUNT) count = COLUMN_MARK_COUNT;
+    if (count < 2) return;
+    if (direction) {
+        BYTE last = m_columnMarks[count - 1];
+        memmove(m_columnMarks + 1, m_columnMarks, count - 1);
+        m_columnMarks[0] = last;
+    } else {
+        BYTE first = m_columnMarks[0];
+        memmove(m_columnMarks, m_columnMarks + 1, count - 1);
+        m_columnMarks[count - 1] = first;
+    }
+}

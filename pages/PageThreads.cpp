@@ -57,8 +57,9 @@ void CTarnockUSBDevice::StartLightThread(unsigned(__stdcall* proc)(void*)) {
 
 void CTarnockUSBDevice::StopLightThread() { StopPageThread(m_lightThread, 1000); }
 
+// The stop event is created clear and is not reset here: a stop given before the new thread
+// first ran would be wiped out and the thread would never end.
 void CTarnockUSBDevice::RunLightThread(HANDLE stopEvent, const LightThreadSpec& spec) {
-    ResetEvent(stopEvent);
     LightLoopState state;
     state.lastTick = Now();
     for (;;) {
@@ -195,7 +196,7 @@ void CTarnockUSBDevice::CloseSyncInterfaceAt(int which, DWORD stopWaitMs) {
 }
 
 void CTarnockUSBDevice::RunSyncThread(int which, HANDLE stopEvent, const wchar_t* exitText, UINT rereadDelayMs) {
-    ResetEvent(stopEvent);
+    // As in the light thread, the stop event is not reset here.
     HidDevice& device = SyncDevice(which);
     for (;;) {
         if (WaitForSingleObject(stopEvent, 1) == WAIT_OBJECT_0) {

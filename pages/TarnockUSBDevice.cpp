@@ -250,3 +250,16 @@ void CTarnockUSBDevice::RequestSettingsReread(UINT ms) {
         if (tab && tab->GetManager()) tab->GetManager()->SetTimer(tab, DEVICE_TIMER_REREAD, ms);
     });
 }
+
+// ---- status ---------------------------------------------------------------------------------------
+
+bool CTarnockUSBDevice::ReadPowerStatus(bool pausable) {
+    if (!m_commandChannel.m_isOpen) return false;
+    if (pausable && (m_statusPaused || (m_commandChannel.m_is24G && !IsDeviceOnline()))) return false;
+    BYTE status[sizeof(PowerStatusReport)] = {};
+    if (m_commandChannel.ReadStatus(status, sizeof(status), 0) != HID_RESULT_OK) return false;
+    status[3] = m_commandChannel.m_is24G ? 1 : 0;
+    if (m_powerControl) m_powerControl->UpdatePowerStatus(status, sizeof(status));
+    if (m_mainWindow) SendMessageW(m_mainWindow, WM_DEVICE_STATUS, status[4], 0);
+    return true;
+}

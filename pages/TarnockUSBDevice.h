@@ -79,6 +79,11 @@ struct LightLoopState {
     DWORD lastTick = 0;
 };
 
+// Sent (SendMessageW) to the main window after each status read: wParam byte 4 of the status.
+constexpr UINT WM_DEVICE_STATUS = 0x0D01;
+// Sent (SendMessageW) to the main window after a re-read: wParam the current profile index.
+constexpr UINT WM_DEVICE_PROFILE_INDEX = 0x0D00;
+
 // Identity types that select one of the keyboard's or the mouse's two second interfaces.
 constexpr int SYNC_WIRED = 0;
 constexpr int SYNC_RECEIVER = 1;
@@ -180,6 +185,9 @@ public:
     virtual void LightMarkedLeds();
     virtual void RotateColumnMarks(int direction);
     virtual void ClearLevels();
+    // Rotates the first count column marks (at most 23) by one place, towards higher numbers
+    // when direction is non-zero.
+    void RotateMarkRange(int count, int direction);
     virtual void SetFunctionSwitch(int type);
     virtual int GetFunctionSwitch() { return m_functionType; }
     virtual void SetProfilePaths() {}
@@ -201,6 +209,12 @@ public:
     virtual void EffectGroupChase() {}
     virtual void EffectPulse() {}
     virtual void EffectLedChase() {}
+
+    // The status read that feeds the power panel: with the command channel open (and, when
+    // pausable, neither paused nor a 2.4 GHz device offline) reads the 6-byte status; on
+    // success sets byte 3 from the link mode, shows it on the power panel and sends byte 4 to
+    // the main window with WM_DEVICE_STATUS. Returns whether a status was read.
+    bool ReadPowerStatus(bool pausable);
 
     // ---- light records and per-key effect layer --------------------------------------------
     // One pass of the light-record player.
