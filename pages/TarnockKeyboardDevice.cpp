@@ -1,0 +1,317 @@
+// The keyboard page: construction, page build, name lists, profile load, apply, refresh and
+// save, the connect step and the profile switch made on the keyboard.
+#include "TarnockKeyboardDevice.h"
+#include <cstring>
+#include "DebugOutput.h"
+#include "StringHelpers.h"
+
+using namespace DuiLib;
+
+CTarnockKeyboardDevice::CTarnockKeyboardDevice() : m_profileData(std::make_unique<CKeyboardProfiledata>()) {
+    m_deviceType = 1;
+    memset(m_keyToLed, 255, sizeof(m_keyToLed));
+    memset(m_keyToSlot, 255, sizeof(m_keyToSlot));
+    SetRandomSource(nullptr);
+}
+
+CTarnockKeyboardDevice::~CTarnockKeyboardDevice() {
+    // The threads step and read this page: they end before any of it goes.
+    StopLightThread();
+    StopSyncThread(1);
+    StopSyncThread(9);
+    m_keyList.clear();
+}
+
+CControlUI* CTarnockKeyboardDevice::CreateControl() { return new CTarnockKeyboardDevice; }
+
+LPCTSTR CTarnockKeyboardDevice::GetClass() const { return L"TarnockKeyboardDevice"; }
+
+LPVOID CTarnockKeyboardDevice::GetInterface(LPCTSTR pstrName) {
+    if (pstrName && wcscmp(pstrName, L"TarnockKeyboardDevice") == 0) return this;
+    return CTarnockUSBDevice::GetInterface(pstrName);
+}
+
+void CTarnockKeyboardDevice::StopSyncThread(int identityType) {
+    const int which = SyncInterfaceOf(identityType);
+    if (which < 0) return;
+    StopSyncThreadAt(which, 500);
+}
+
+CControlUI* CTarnockKeyboardDevice::FindPageControl(LPCTSTR name) {
+    if (m_pManager) return m_pManager->FindSubControlByName(this, name);
+    return FindSubControl(name);
+}
+
+COptionUI* CTarnockKeyboardDevice::FindOption(LPCTSTR name) {
+    CControlUI* c = FindPageControl(name);
+    return c ? static_cast<COptionUI*>(c->GetInterface(DUI_CTR_OPTION)) : nullptr;
+}
+
+CDuiString CTarnockKeyboardDevice::Translate(LPCTSTR textId) {
+    CControlUI* probe = FindPageControl(L"text_test");
+    if (!probe) return textId;
+    probe->SetText(textId);
+    return probe->GetText();
+}
+
+// ---- page build ------------------------------------------------------------------------------------
+
+void CTarnockKeyboardDevice::InitPage() {
+    if (m_pManager) m_pManager->AddNotifier(this);
+    BuildPage();
+}
+
+void CTarnockKeyboardDevice::BuildPage() {
+    if (m_pageXml.IsEmpty()) {
+        SetKeyCount(0);
+        SetLedCount(0);
+        CSingleLock lock(&m_effectLock, TRUE);
+        m_ledColours.clear();
+        m_lightButtons.clear();
+        m_keyButtons.clear();
+        return;
+    }
+    CControlUI* layoutControl = FindPageControl(L"keyboard_device_key_light");
+    if (!layoutControl) return;
+    auto* layout = static_cast<IContainerUI*>(layoutControl->GetInterface(DUI_CTR_ICONTAINER));
+    if (layout) {
+        for (int i = 0; i < layout->GetCount(); ++i) {
+            CControlUI* child = layout->GetItemAt(i);
+            if (!child || wcscmp(child->GetClass(), L"DeviceKeyButton") != 0) continue;
+            CDuiString prefix;
+            int index = 0;
+            if (!SplitNameIndex(child->GetName(), prefix, index) || index < 0) continue;
+            if (prefix.CompareNoCase(L"key_") == 0 && index < (int)m_keyButtons.size()) {
+                m_keyButtons[index] = child;
+            } else if (prefix.CompareNoCase(L"light_") == 0 && index < (int)m_lightButtons.size()) {
+                m_lightButtons[index] = child;
+                ShowKeyboardLight(child, 0xFFFFFF, 255);
+            }
+        }
+    }
+    if (!m_keyLightLayout) m_keyLightLayout = layoutControl;
+    // The profile bar ("DeviceProfileItem"), the lighting panel ("LightControlItem"), the macro
+    // panel ("MacroControlItem") and the key-assignment panel ("KeySetControlItem") are set up
+    // here once their classes are in the control library; until then the page is built without
+    // them and the name lists are loaded for the page itself.
+    m_macroControl = FindPageControl(L"MacroControlItem");
+    m_keySetControl = FindPageControl(L"KeySetControlItem");
+    if (FindPageControl(L"LightControlItem")) LoadNameLists();
+}
+
+// ---- name lists ----------------------------------------------------------------------------------
+
+void CTarnockKeyboardDevice::LoadNameLists() {
+    const int kind = m_deviceKindIndex;
+    m_macroNames.clear();
+    {
+        const Json::Value config = m_jsonFile.ReadJsonFile(GetUserDataDir() + L"macro.config");
+        const Json::Value& list = config.isObject() ? config["MacroInfo"] : Json::Value::nullSingleton();
+        if (list.isArray())
+            for (const Json::Value& m : list) {
+                const Json::Value& name = m.isObject() ? m["MacroName"] : Json::Value::nullSingleton();
+                m_macroNames.push_back(name.isString() ? Utf8ToDuiString(name.asString()) : CDuiString());
+            }
+    }
+    {
+        const Json::Value doc = m_jsonFile.ReadJsonFile(GetDefaultDataDir() + L"default_light.json");
+        if (doc.isObject() && kind >= 0) {
+            const Json::Value& modes = doc["DefaultLightName"];
+            if (modes.isArray() && kind < (int)modes.size() && modes[kind].isArray()) {
+                m_defaultLightNames.clear();
+                m_defaultLightVisible.clear();
+                m_defaultLightValues.clear();
+                for (const Json::Value& e : modes[kind]) {
+                    if (!e.isObject()) continue;
+                    m_defaultLightNames.push_back(e["LightName"].isString() ? Utf8ToDuiString(e["LightName"].asString())
+                                                                           : CDuiString());
+                    m_defaultLightVisible.push_back(e["visible"].isBool() ? (e["visible"].asBool() ? 1 : 0)
+                                                    : e["visible"].isNumeric() ? (e["visible"].asInt() != 0) : 0);
+                    m_defaultLightValues.push_back(e["value"].isNumeric() ? e["value"].asInt() : 0);
+                }
+            }
+            const Json::Value& areas = doc["AreaLightName"];
+            if (areas.isArray() && kind < (int)areas.size() && areas[kind].isArray()) {
+                m_areaLightNames.clear();
+                for (const Json::Value& e : areas[kind])
+                    m_areaLightNames.push_back(e.isObject() && e["LightName"].isString()
+                                                   ? Utf8ToDuiString(e["LightName"].asString())
+                                                   : CDuiString());
+            }
+        }
+    }
+    {
+        const Json::Value doc = m_jsonFile.ReadJsonFile(GetUserDataDir() + L"vorma_light.config");
+        if (doc.isObject() && kind >= 0) {
+            const Json::Value& lists = doc["LightInfo"];
+            if (lists.isArray() && kind < (int)lists.size() && lists[kind].isArray()) {
+                m_userLightNames.clear();
+                for (const Json::Value& e : lists[kind])
+                    m_userLightNames.push_back(e.isObject() && e["LightName"].isString()
+                                                   ? Utf8ToDuiString(e["LightName"].asString())
+                                                   : CDuiString());
+            }
+        }
+    }
+}
+
+// ---- profile ---------------------------------------------------------------------------------------
+
+void CTarnockKeyboardDevice::SetProfilePaths() {
+    const CDuiString dir = GetUserDataDir();
+    m_profileData->SetProfilePath(dir + m_profileName + L".Json");
+    m_profileData->SetLightConfigPath(dir + m_lightConfigName + L".config");
+}
+
+CDuiString CTarnockKeyboardDevice::GetProfilePath() { return m_profileData->GetProfilePath(); }
+
+void CTarnockKeyboardDevice::SaveProfile() { m_profileData->SaveProfile(); }
+
+void CTarnockKeyboardDevice::SetDeviceKindIndex(int index) {
+    CTarnockUSBDevice::SetDeviceKindIndex(index);
+    m_profileData->SetProfileIndex(0);
+}
+
+int CTarnockKeyboardDevice::LoadProfile() {
+    SetProfilePaths();
+    // The template depends on the device folder, which is set after construction.
+    m_profileData->SetDefaultProfilePath(GetDefaultProfilePath());
+    m_profileData->LoadProfile(m_profileData->GetProfilePath());
+    m_keyList = m_profileData->GetKeyList();
+    ApplyProfile();
+    const std::array<uint32_t, 3> stages = m_profileData->GetSystemStages();
+    m_system = KeyboardSystemSettings{(uint16_t)stages[0], (uint16_t)(stages[0] >> 16), (uint16_t)stages[1],
+                                      (uint16_t)(stages[1] >> 16), (uint16_t)stages[2], (uint16_t)(stages[2] >> 16)};
+    return 1;
+}
+
+void CTarnockKeyboardDevice::LoadDefaultProfile() {
+    const CDuiString path = GetDefaultProfilePath();
+    m_profileData->SetDefaultProfilePath(path);
+    m_profileData->LoadProfile(path);
+    m_keyList = m_profileData->GetKeyList();
+    ApplyProfile();
+    const std::array<uint32_t, 3> stages = m_profileData->GetSystemStages();
+    m_system = KeyboardSystemSettings{(uint16_t)stages[0], (uint16_t)(stages[0] >> 16), (uint16_t)stages[1],
+                                      (uint16_t)(stages[1] >> 16), (uint16_t)stages[2], (uint16_t)(stages[2] >> 16)};
+    // The template now stands in the user's profile file.
+    SetProfilePaths();
+    SaveProfile();
+    RefreshControls();
+}
+
+int CTarnockKeyboardDevice::ApplyProfile() {
+    const BYTE previousMode = m_mirror.mode;
+    m_lightInfo = m_profileData->GetLightInfo();
+    m_audioLightInfo = m_profileData->GetAudioLightInfo();
+    m_mirror.mode = m_lightInfo.mode;
+    m_mirror.brightness = m_lightInfo.brightness;
+    m_mirror.speed = m_lightInfo.speed;
+    m_mirror.multiColor = m_lightInfo.multiColor;
+    m_mirror.red = m_lightInfo.red;
+    m_mirror.green = m_lightInfo.green;
+    m_mirror.blue = m_lightInfo.blue;
+    if (m_lightInfo.mode != previousMode) SetUpLightMode(m_lightInfo.mode);
+    {
+        CSingleLock lock(&m_effectLock, TRUE);
+        ReplaceKeyEffects(m_profileData->GetLightList());
+        if (m_lightInfo.mode == 24) memset(m_keyColourIndexes, 0, sizeof(m_keyColourIndexes));
+        m_effectPhase = 0;
+    }
+    m_profileData->LoadLightEffectIndex(m_profileData->GetLightConfigPath());
+    ReplaceLightRecords(m_profileData->GetLEDEffectList());
+    return 1;
+}
+
+void CTarnockKeyboardDevice::RefreshControls() {
+    LoadNameLists();
+    ShowKeyAssignments();
+    // The lighting panel (CLightControlUI::SetLightInfo / SetAudioLightInfo) shows the working
+    // light settings once that panel is in the control library.
+    SetWinLockOption(m_system.WinFlag != 0);
+    SetWFlagOption(m_system.WFlag != 0);
+    Set6FlagOption(m_system.Key6Flag != 0);
+    SetRepeatRate(m_system.Repeat);
+    SetRepeatDelay(m_system.RepeatDelay);
+    ClearRepeatInput();
+    ShowRepeatInputPrompt();
+    SetPollingRateOption(m_system.PollingRate);
+}
+
+void CTarnockKeyboardDevice::PruneMacroAssignments() {
+    LoadNameLists();
+    const size_t n = m_macroNames.size();
+    bool changed = false;
+    for (KeyListEntry& e : m_keyList) {
+        if ((e.current.code == 0x70 || e.current.code == 0x71) && e.current.param1 >= n) {
+            const uint16_t id = e.current.keyId;
+            e.current = e.defaults;
+            e.current.keyId = id;
+            changed = true;
+        }
+    }
+    if (changed) SetKeyAssignments(m_keyList);
+    LoadNameLists();
+    if (changed) ShowKeyAssignments();
+}
+
+void CTarnockKeyboardDevice::SetLightSettings(LightInfo info) {
+    CTarnockUSBDevice::SetLightSettings(info);
+    m_profileData->SetLightInfo(m_lightInfo);
+}
+
+void CTarnockKeyboardDevice::SetAudioLightSettings(AudioLightInfo info) {
+    CTarnockUSBDevice::SetAudioLightSettings(info);
+    m_profileData->SetAudioLightInfo(m_audioLightInfo);
+}
+
+AudioLightInfo CTarnockKeyboardDevice::GetAudioLightSettings(bool takeShownColour) {
+    return CTarnockUSBDevice::GetAudioLightSettings(takeShownColour);
+}
+
+void CTarnockKeyboardDevice::SetFunctionSwitch(int type) {
+    CTarnockUSBDevice::SetFunctionSwitch(type);
+    CControlUI* fn = m_keyButtons.size() > 110 ? m_keyButtons[110] : nullptr;
+    if (!fn) return;
+    if (type == 1) fn->SetEnabled(true);
+    else if (type == 2) fn->SetEnabled(false);
+}
+
+void CTarnockKeyboardDevice::SetSystemStages(uint32_t a, uint32_t b, uint32_t c) {
+    m_system = KeyboardSystemSettings{(uint16_t)a, (uint16_t)(a >> 16), (uint16_t)b,
+                                      (uint16_t)(b >> 16), (uint16_t)c, (uint16_t)(c >> 16)};
+    m_profileData->SetSystemStages(a, b, c);
+}
+
+std::array<uint32_t, 3> CTarnockKeyboardDevice::GetSystemStages() const {
+    return {(uint32_t)m_system.Repeat | (uint32_t)m_system.RepeatDelay << 16,
+            (uint32_t)m_system.Key6Flag | (uint32_t)m_system.PollingRate << 16,
+            (uint32_t)m_system.WFlag | (uint32_t)m_system.WinFlag << 16};
+}
+
+// ---- connect step and device events ----------------------------------------------------------------
+
+void CTarnockKeyboardDevice::OnDeviceConnected() {
+    ReadDeviceLayout();
+    LoadProfile();
+    RefreshControls();
+    StartLightThread();
+}
+
+void CTarnockKeyboardDevice::ReloadDeviceSettings() {
+    int profile = 0;
+    ReadDeviceSettings(profile);
+    RefreshControls();
+}
+
+void CTarnockKeyboardDevice::OnSyncUsage(int /*which*/, USHORT usage) {
+    if (usage > 0x0401) OnDeviceProfileSwitch(usage);
+}
+
+void CTarnockKeyboardDevice::OnDeviceProfileSwitch(USHORT usage) {
+    int profile = m_mirror.profile;
+    int high = m_onboardProfileHigh;
+    if (!ApplyProfileSwitchUsage(usage, profile, &high)) return;
+    m_mirror.profile = (BYTE)profile;
+    m_onboardProfileHigh = (BYTE)high;
+}
