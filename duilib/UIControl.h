@@ -59,6 +59,7 @@ public:
     virtual void SetContextMenuUsed(bool bMenuUsed) { m_bMenuUsed = bMenuUsed; }
     // Cursor shown over the control: a system cursor id (IDC_ARROW, IDC_HAND...); 0 = default.
     void SetCursor(WORD wCursor) { m_wCursor = wCursor; }
+    void SetCursor(LPCTSTR idc) { m_wCursor = (WORD)(ULONG_PTR)idc; }  // IDC_HAND and kin
     WORD GetCursor() const { return m_wCursor; }
 
     // ---- look --------------------------------------------------------------------------------

@@ -171,3 +171,41 @@ TEST(DuiWindow, WheelScrollsTheContainerUnderTheMouse) {
     EXPECT_EQ(0, w.Find(L"r0")->GetPos().top);
     w.Destroy();
 }
+
+TEST(DuiWindow, CaptionSizeBoxTabOrderAndContextMenu) {
+    TestWindow w(L"<Window caption='0,0,0,30' sizebox='4,4,4,4'><VerticalLayout>"
+                 L"<HorizontalLayout height='30'><Label name='title'/><Button name='close' width='30'/></HorizontalLayout>"
+                 L"<HorizontalLayout><Button name='a' width='50'/><Button name='b' width='50'/>"
+                 L"<Label name='menu_label' menu='true' width='50'/><Label name='plain_label' width='50'/></HorizontalLayout>"
+                 L"</VerticalLayout></Window>");
+    ASSERT_TRUE(w.Open(300, 200, 100, 100));
+    HWND h = w.GetHWND();
+    auto hit = [&](int x, int y) {
+        POINT pt = {x, y};
+        ::ClientToScreen(h, &pt);
+        return ::SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+    };
+    EXPECT_EQ(HTCAPTION, hit(100, 15));   // label in the caption drags the window
+    EXPECT_EQ(HTCLIENT, hit(285, 15));    // a button in the caption stays a button
+    EXPECT_EQ(HTCLIENT, hit(100, 100));
+    EXPECT_EQ(HTLEFT, hit(1, 100));
+    EXPECT_EQ(HTBOTTOMRIGHT, hit(299, 199));
+
+    // Tab walks the buttons in tree order and wraps.
+    w.Find(L"a")->SetFocus();
+    ::SendMessageW(h, WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(w.Find(L"b"), w.PM().GetFocus());
+    ::SendMessageW(h, WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(w.Find(L"close"), w.PM().GetFocus());
+
+    // A context menu over a control that asks for it says "menu"; others stay quiet.
+    w.notes.clear();
+    for (const wchar_t* name : {L"menu_label", L"plain_label"}) {
+        const RECT& rc = w.Find(name)->GetPos();
+        POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ::ClientToScreen(h, &pt);
+        ::SendMessageW(h, WM_CONTEXTMENU, (WPARAM)h, MAKELPARAM(pt.x, pt.y));
+    }
+    EXPECT_EQ(V({L"menu:menu_label"}), w.Types({L"menu"}));
+    w.Destroy();
+}
