@@ -1,11 +1,7 @@
 #pragma once
 // Messages the mouse and mouse-pad pages send to the main window (synchronously).
-#include <windows.h>
-
-// wParam: the device's current onboard profile, read again at the device's request.
-constexpr UINT WM_DEVICE_PROFILE_INDEX = 0x0D00;
-// wParam: byte 4 of the 6-byte device status.
-constexpr UINT WM_DEVICE_STATUS = 0x0D01;
+// WM_DEVICE_PROFILE_INDEX and WM_DEVICE_STATUS are declared with the page base.
+#include "TarnockUSBDevice.h"
 
 class CTarnockUSBDevice;
 // The status poll of the mouse and the mouse pad: with the command channel open, reads the
