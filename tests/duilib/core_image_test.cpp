@@ -150,6 +150,9 @@ TEST(DuiImage, DemoSkinRendersWithImagesAndTintedLights) {
     w.Layout();
     EXPECT_EQ(1, w.Find<CTabLayoutUI>(L"pages")->GetCurSel());
     EXPECT_TRUE(w.Find(L"scroller")->IsVisible());
+    w.MouseMove(600, 420);
+    w.Layout();
+    EXPECT_TRUE(SaveClientPng(h, (CPaintManagerUI::GetInstancePath() + L"duilib_demo_lists.png").GetData()));
     w.ClickControl(L"tab0");
     w.Layout();
     w.MouseMove(600, 420);
