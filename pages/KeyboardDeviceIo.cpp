@@ -4,7 +4,6 @@
 #include <cstring>
 #include "DeviceKeyButtonUI.h"
 #include "MacroEvent.h"
-#include "MpDevicePowerUI.h"
 #include "StringHelpers.h"
 #include "TarnockKeyboardDevice.h"
 
@@ -275,13 +274,8 @@ int CTarnockKeyboardDevice::WriteMacros(std::vector<int> macros) {
 void CTarnockKeyboardDevice::PollDeviceStatus() { ReadDeviceStatus(); }
 
 void CTarnockKeyboardDevice::ReadDeviceStatus() {
-    if (!m_commandChannel.m_isOpen || m_statusPaused) return;
-    if (!m_commandChannel.QueryOnline()) return;
-    BYTE status[6] = {};
-    if (m_commandChannel.ReadStatus(status, 6, 0) != 1) return;
-    status[3] = m_commandChannel.m_is24G ? 1 : 0;
-    if (m_powerControl) m_powerControl->UpdatePowerStatus(status, 6);
-    if (m_mainWindow) SendMessageW(m_mainWindow, WM_DEVICE_STATUS, status[4], 0);
+    // Not while paused, nor for a 2.4 GHz keyboard that does not answer (IsDeviceOnline).
+    ReadPowerStatus(true);
 }
 
 int CTarnockKeyboardDevice::IsDeviceOnline() {

@@ -10,11 +10,6 @@
 #include "KeyboardProfiledata.h"
 #include "TarnockUSBDevice.h"
 
-// Sent (SendMessageW) to the main window after a status read: wParam status byte 4, lParam 0.
-#ifndef WM_DEVICE_STATUS
-#define WM_DEVICE_STATUS 0x0D01
-#endif
-
 // The keyboard's settings as last read from it or applied from the profile. The light thread
 // reads the mode and the speed index from here.
 struct KeyboardSettingsMirror {
