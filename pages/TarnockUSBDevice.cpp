@@ -2,6 +2,7 @@
 #include <shlobj.h>
 #include <cstring>
 #include "DebugOutput.h"
+#include "DeviceKeyButtonUI.h"
 #include "DeviceOptionUI.h"
 #include "MpDevicePowerUI.h"
 #include "StringHelpers.h"
@@ -178,11 +179,8 @@ void CTarnockUSBDevice::InitPage() {
 }
 
 void CTarnockUSBDevice::ShowLightOnButton(CControlUI* button, DWORD colourWord, BYTE level) {
-    // The key and LED button control (CDeviceKeyButtonUI::SetLightState) is not in the control
-    // library yet; once it is, this shows the colour word and the level on the button.
-    (void)button;
-    (void)colourWord;
-    (void)level;
+    if (button && wcscmp(button->GetClass(), L"DeviceKeyButton") == 0)
+        static_cast<CDeviceKeyButtonUI*>(button)->SetLightState(colourWord, level, true);
 }
 
 void CTarnockUSBDevice::SetFunctionSwitch(int type) {

@@ -1,6 +1,7 @@
 // The page base class: building its buttons, its accessors, the function tabs, the user data
 // folder and the notification filter.
 #include "PagesTestSupport.h"
+#include "DeviceKeyButtonUI.h"
 #include "MpDevicePowerUI.h"
 
 using namespace pagetest;
@@ -14,14 +15,12 @@ class FakeSelectPanel : public CHorizontalLayoutUI {
 public:
     LPCTSTR GetClass() const override { return L"SelectPanel"; }
 };
-class FakeKeyButton : public CControlUI {
-public:
-    FakeKeyButton(LPCTSTR name, LPCTSTR userData) {
-        SetName(name);
-        SetUserData(userData);
-    }
-    LPCTSTR GetClass() const override { return L"DeviceKeyButton"; }
-};
+CDeviceKeyButtonUI* KeyButton(LPCTSTR name, LPCTSTR userData) {
+    auto* b = new CDeviceKeyButtonUI;
+    b->SetName(name);
+    b->SetUserData(userData);
+    return b;
+}
 
 TEST(BasePage, InitPageWithoutSkinHasNoButtons) {
     TestPage page;
@@ -44,9 +43,9 @@ TEST(BasePage, InitPageCollectsKeyAndLightButtonsByTheirIndexes) {
     auto* panel = new FakeSelectPanel;
     page.Add(panel);
     page.Add(new FakeSelectPanel);                 // only the first one counts
-    auto* k0 = new FakeKeyButton(L"KEY_0", L"light_1");
-    auto* k2 = new FakeKeyButton(L"key_2", L"LIGHT_0");
-    auto* beyond = new FakeKeyButton(L"key_3", L"light_2"); // beyond both vectors
+    auto* k0 = KeyButton(L"KEY_0", L"light_1");
+    auto* k2 = KeyButton(L"key_2", L"LIGHT_0");
+    auto* beyond = KeyButton(L"key_3", L"light_2"); // beyond both vectors
     auto* other = new CControlUI;
     other->SetName(L"key_1");                      // not a key button
     panel->Add(k0);
@@ -57,6 +56,21 @@ TEST(BasePage, InitPageCollectsKeyAndLightButtonsByTheirIndexes) {
     EXPECT_EQ(panel, page.GetKeyLightLayout());
     EXPECT_EQ((std::vector<CControlUI*>{k0, nullptr, k2}), page.KeyButtons());
     EXPECT_EQ((std::vector<CControlUI*>{k2, k0}), page.LightButtons());
+    // Light buttons start lit white at full level; the others are left as they are.
+    EXPECT_TRUE(k0->IsLightShown());
+    EXPECT_EQ(0xFFFFFFu, k0->GetLightColor());
+    EXPECT_EQ(255, k0->GetLightLevel());
+    EXPECT_FALSE(beyond->IsLightShown());
+
+    // The frame shows every visible light button in its LED's colour, blue in the middle byte.
+    page.SetLedColour(0, 0x80102030); // red 0x30, green 0x20, blue 0x10, level 0x80
+    page.SetLedColour(1, 0xFF0000FF);
+    k0->SetVisible(false);
+    page.SendLightFrame();
+    EXPECT_EQ(LedButtonColourWord(0x30, 0x20, 0x10), k2->GetLightColor());
+    EXPECT_EQ(0x201030u, k2->GetLightColor());
+    EXPECT_EQ(0x80, k2->GetLightLevel());
+    EXPECT_EQ(0xFFFFFFu, k0->GetLightColor()); // hidden: not repainted
 }
 
 TEST(BasePage, AccessorsKeepTheirRules) {
