@@ -90,10 +90,6 @@ void CTarnockMouseDevice::BuildPage() {
     }
     if (!m_keyLightLayout) return;
 
-    // The template profile is known now that the device folder is set: the profile data falls
-    // back to it when the user's file lacks the mouse's entry.
-    m_profile.SetDefaultProfilePath(GetDefaultProfilePath());
-
     // The profile bar, the lighting, macro, key-assignment and recoil panels are set up here
     // once they are in the control library: the profile bar is given device type 2, the user
     // data folder and the template path, loads its list, selects function tab 1 and names the
@@ -115,6 +111,9 @@ void CTarnockMouseDevice::BuildPage() {
 
 void CTarnockMouseDevice::SetProfilePaths() {
     const CDuiString dir = GetUserDataDir();
+    // The template the profile data falls back to when the user's file lacks the mouse's
+    // entry: taken at construction it had no device folder yet and named no file.
+    m_profile.SetDefaultProfilePath(GetDefaultProfilePath());
     m_profile.SetProfilePath(dir + m_profileName + L".Json");
     m_profile.SetLightConfigPath(dir + m_lightConfigName + L".config");
 }
