@@ -31,11 +31,11 @@ TEST_F(MousePageTest, BuildPageSortsTheButtonsOfItsSelectionPanels) {
     auto* tabs = new CTabLayoutUI;
     tabs->SetName(L"mouse_device_seting_layout");
     auto* panel = new FakeSelectPanel;
-    auto* key = new FakeKeyButton(L"key_2");
-    auto* lightBeyond = new FakeKeyButton(L"light_5");      // beyond 3 LEDs: dropped
-    auto* light = new FakeKeyButton(L"light_1");
-    auto* own0 = new FakeKeyButton(L"light_0_7");           // appended in the order met
-    auto* own1 = new FakeKeyButton(L"light_0_3", L"light_2", L"Logo");
+    auto* key = KeyButton(L"key_2");
+    auto* lightBeyond = KeyButton(L"light_5");      // beyond 3 LEDs: dropped
+    auto* light = KeyButton(L"light_1");
+    auto* own0 = KeyButton(L"light_0_7");           // appended in the order met
+    auto* own1 = KeyButton(L"light_0_3", L"light_2", L"Logo");
     for (CControlUI* c : {static_cast<CControlUI*>(key), static_cast<CControlUI*>(lightBeyond),
                           static_cast<CControlUI*>(light), static_cast<CControlUI*>(own0), static_cast<CControlUI*>(own1)})
         panel->Add(c);
@@ -55,6 +55,33 @@ TEST_F(MousePageTest, BuildPageSortsTheButtonsOfItsSelectionPanels) {
     EXPECT_EQ(own1, page->GetLogoButton());
     EXPECT_EQ(panel, page->GetMouseLightPanel());
     EXPECT_EQ(panel, page->GetKeyLightLayout());
+    EXPECT_EQ(0xFFFFFFu, own0->GetLightColor());
+    EXPECT_EQ(255, own0->GetLightLevel());
+    EXPECT_FALSE(lightBeyond->IsLightShown());
+}
+
+TEST_F(MousePageTest, FrameShowsTheMousesOwnButtonsAndItsLogo) {
+    page->SetPageXml(L"mouse.xml");
+    auto* tabs = new CTabLayoutUI;
+    tabs->SetName(L"mouse_device_seting_layout");
+    auto* panel = new FakeSelectPanel;
+    auto* own = KeyButton(L"light_0_0");
+    auto* logo = KeyButton(L"logo_button", L"", L"logo");
+    panel->Add(own);
+    panel->Add(logo);
+    tabs->Add(panel);
+    page->Add(tabs);
+    page->InitPage();
+    page->SetLedColour(0, 0x80102030); // red 0x30, green 0x20, blue 0x10, level 0x80
+    page->SetLedColour(14, 0x40050607);
+    page->SendLightFrame();
+    EXPECT_EQ(LedButtonColourWord(0x30, 0x20, 0x10), own->GetLightColor());
+    EXPECT_EQ(0x80, own->GetLightLevel());
+    EXPECT_FALSE(logo->IsLightShown()); // no logo LED
+    page->SetLogoLedIndex(14);
+    page->SendLightFrame();
+    EXPECT_EQ(LedButtonColourWord(7, 6, 5), logo->GetLightColor());
+    EXPECT_EQ(0x40, logo->GetLightLevel());
 }
 
 TEST_F(MousePageTest, ApplyProfileClearsTheLevelsOnlyWhenTheModeChanges) {

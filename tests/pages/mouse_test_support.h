@@ -7,23 +7,20 @@
 #include <json/json.h>
 #include "PagesTestSupport.h"
 #include "JsonFile.h"
+#include "DeviceKeyButtonUI.h"
+#include "SelectPanelUI.h"
 #include "TarnockMouseDevice.h"
 
 namespace mousetest {
 
-class FakeSelectPanel : public DuiLib::CVerticalLayoutUI {
-public:
-    LPCTSTR GetClass() const override { return L"SelectPanel"; }
-};
-class FakeKeyButton : public DuiLib::CControlUI {
-public:
-    FakeKeyButton(LPCTSTR name, LPCTSTR userData = L"", LPCTSTR tip = L"") {
-        SetName(name);
-        SetUserData(userData);
-        SetToolTip(tip);
-    }
-    LPCTSTR GetClass() const override { return L"DeviceKeyButton"; }
-};
+using FakeSelectPanel = DuiLib::CSelectPanelUI;
+inline DuiLib::CDeviceKeyButtonUI* KeyButton(LPCTSTR name, LPCTSTR userData = L"", LPCTSTR tip = L"") {
+    auto* b = new DuiLib::CDeviceKeyButtonUI;
+    b->SetName(name);
+    b->SetUserData(userData);
+    b->SetToolTip(tip);
+    return b;
+}
 
 class TestMouse : public CTarnockMouseDevice {
 public:
