@@ -198,14 +198,28 @@ void CTarnockHS4170Device::OnSyncUsage(int /*which*/, USHORT usage) {
 
 void CTarnockHS4170Device::StartLightThread() { CTarnockUSBDevice::StartLightThread(HeadsetLightThreadProc); }
 
-void CTarnockHS4170Device::StopLightThread() { CTarnockUSBDevice::StopLightThread(); }
+// The thread loops reset their stop event when they start, so a stop that comes before the new
+// thread has run is lost; when the bounded wait runs out, the stop is given again.
+void CTarnockHS4170Device::StopLightThread() {
+    StopPageThread(m_lightThread, 1000, [this] { SetEvent(m_lightThread.stopEvent); });
+}
 
 void CTarnockHS4170Device::StartSyncThread() {
     StopSyncThread();
     StartSyncThreadAt(SYNC_WIRED, HeadsetSyncThreadProc);
 }
 
-void CTarnockHS4170Device::StopSyncThread() { StopSyncThreadAt(SYNC_WIRED, 1000); }
+void CTarnockHS4170Device::StopSyncThread() {
+    PageThreadSlot& slot = SyncSlot(SYNC_WIRED);
+    // A thread blocked in its read does not see its stop event: closing the record ends the
+    // read; and a stop lost to the thread's own reset at its start is given again.
+    StopPageThread(slot, 1000, [this, &slot] {
+        SetEvent(slot.stopEvent);
+        CSingleLock lock(&SyncLock(SYNC_WIRED), TRUE);
+        SyncOpenFlag(SYNC_WIRED) = FALSE;
+        SyncDevice(SYNC_WIRED).Close();
+    });
+}
 
 void CTarnockHS4170Device::OpenSyncInterface(const DuiLib::CDuiString& path) {
     if (IsSyncInterfaceOpen(SYNC_WIRED)) return;
@@ -214,4 +228,10 @@ void CTarnockHS4170Device::OpenSyncInterface(const DuiLib::CDuiString& path) {
     OpenSyncInterfaceOnce(SYNC_WIRED, path.GetData(), HeadsetSyncThreadProc);
 }
 
-void CTarnockHS4170Device::CloseSyncInterface() { CloseSyncInterfaceAt(SYNC_WIRED, 1000); }
+void CTarnockHS4170Device::CloseSyncInterface() {
+    if (!IsSyncInterfaceOpen(SYNC_WIRED)) return;
+    StopSyncThread();
+    CSingleLock lock(&SyncLock(SYNC_WIRED), TRUE);
+    SyncOpenFlag(SYNC_WIRED) = FALSE;
+    SyncDevice(SYNC_WIRED).Close();
+}
