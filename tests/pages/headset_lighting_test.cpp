@@ -1,9 +1,11 @@
 // The headset's lighting: LED output reports against the simulated headset, its own effects and
 // the light thread's mode table.
+#include "DeviceKeyButtonUI.h"
 #include "HeadsetTestSupport.h"
 
 using namespace pagetest;
 using namespace headsettest;
+using DuiLib::CDeviceKeyButtonUI;
 
 class HeadsetFrameTest : public SimPageTest {
 protected:
@@ -45,7 +47,13 @@ TEST_F(HeadsetFrameTest, LevelsAreScaledAndLimitedTo247InBothBanks) {
 TEST_F(HeadsetFrameTest, AFrameIsTwelveReportsInWireOrder) {
     Attach();
     page.SetLedColour(6, 0xFF000080); // red 128 on LED 6
+    auto* button = new CDeviceKeyButtonUI;
+    page.m_lightButtons[6] = button;
     page.SendLightFrame();
+    // The on-screen button shows the LED with blue and green swapped, as every page does.
+    EXPECT_EQ(0x80u, button->GetLightColor());
+    EXPECT_EQ(255, button->GetLightLevel());
+    delete button;
     const auto reports = OutputReports();
     ASSERT_EQ(12u, reports.size());
     const BYTE order[12][2] = {{0x22, 0xAA}, {0x22, 0xAD}, {0x44, 0xAA}, {0x44, 0xAD}, {0x22, 0xAB}, {0x22, 0xAE},

@@ -4,18 +4,15 @@
 #include <cstring>
 #include <functional>
 #include "HeadsetTestSupport.h"
+#include "DeviceKeyButtonUI.h"
 #include "MagicControlUI.h"
 #include "Voice4170ControlUI.h"
 
 using namespace pagetest;
 using namespace headsettest;
+using DuiLib::CDeviceKeyButtonUI;
 
 namespace {
-// Stands in for the key and LED button control: the page only looks at its class.
-class FakeKeyButton : public DuiLib::CControlUI {
-public:
-    LPCTSTR GetClass() const override { return L"DeviceKeyButton"; }
-};
 
 std::vector<BYTE> Bytes(std::initializer_list<int> v) { return std::vector<BYTE>(v.begin(), v.end()); }
 } // namespace
@@ -183,12 +180,12 @@ TEST_F(HeadsetPageTest, BuildPageKeepsLightButtonsAndPanels) {
     page.SetPageXml(L"XML\\DeviceXml\\hs4170device.xml");
     auto* layout = new DuiLib::CHorizontalLayoutUI;
     layout->SetName(L"hs4170_device_key_light");
-    auto* byName = new FakeKeyButton;
+    auto* byName = new CDeviceKeyButtonUI;
     byName->SetName(L"light_3");
-    auto* byData = new FakeKeyButton;
+    auto* byData = new CDeviceKeyButtonUI;
     byData->SetName(L"logo");
     byData->SetUserData(L"light_12");
-    auto* beyond = new FakeKeyButton;
+    auto* beyond = new CDeviceKeyButtonUI;
     beyond->SetName(L"light_13");
     layout->Add(byName);
     layout->Add(byData);
@@ -200,6 +197,8 @@ TEST_F(HeadsetPageTest, BuildPageKeepsLightButtonsAndPanels) {
     page.BuildPage();
     EXPECT_EQ(byName, page.m_lightButtons[3]);
     EXPECT_EQ(byData, page.m_lightButtons[12]);
+    EXPECT_EQ(0xFFFFFFu, byName->GetLightColor()); // shown white until the first frame
+    EXPECT_EQ(255, byData->GetLightLevel());
     EXPECT_EQ(layout, page.GetKeyLightLayout());
     EXPECT_EQ(voice, page.VoicePanel());
     EXPECT_EQ(7, voice->GetDeviceType());
