@@ -25,9 +25,6 @@ extern const BYTE TwinkleCurveTable[192];
 extern const BYTE ScriptedRipplePairTable[16][2];
 // 255 = none.
 extern const BYTE ScriptedRippleFrameTable[20][6];
-// Ticks between two steps per light mode 0-30 and speed index 0-4 (modes 0 and 19 play the
-// light records; 29 steps every second tick whatever the speed).
-extern const BYTE KeyboardSpeedTable[31][5];
 // The default key function (code, parameter 1, parameter 2) of each key position: the
 // function its key sends on a keyboard that was never reassigned.
 extern const int KeyPositionFunctionTable[KB_KEYS][3];

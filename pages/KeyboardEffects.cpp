@@ -396,10 +396,10 @@ void CTarnockKeyboardDevice::PaintKeyColour(int key) {
 // ---- the light thread ------------------------------------------------------------------------------
 
 namespace {
-#define KB_ROW(fn, mode)                                                                      \
-    {static_cast<PageEffect>(&CTarnockKeyboardDevice::fn),                                     \
-     {KeyboardSpeedTable[mode][0], KeyboardSpeedTable[mode][1], KeyboardSpeedTable[mode][2], \
-      KeyboardSpeedTable[mode][3], KeyboardSpeedTable[mode][4]}}
+#define KB_ROW(fn, mode)                                                                                     \
+    {static_cast<PageEffect>(&CTarnockKeyboardDevice::fn),                                                    \
+     {KeyboardEffectSpeedTable[mode][0], KeyboardEffectSpeedTable[mode][1], KeyboardEffectSpeedTable[mode][2], \
+      KeyboardEffectSpeedTable[mode][3], KeyboardEffectSpeedTable[mode][4]}}
 #define KB_RECORDS {nullptr, {0, 0, 0, 0, 0}}
 const LightModeRow kKeyboardModes[31] = {
     KB_RECORDS,                         // 0
@@ -413,7 +413,10 @@ const LightModeRow kKeyboardModes[31] = {
     KB_ROW(EffectCustomStatic, 20),     KB_ROW(EffectKeyRunner, 21),     KB_ROW(EffectTwinkle, 22),
     KB_ROW(EffectFlash, 23),            KB_ROW(EffectScanTrail, 24),     KB_ROW(EffectKeyFade, 25),
     KB_ROW(EffectBreathingFourColours, 26), KB_ROW(EffectFlashFourColours, 27), KB_ROW(EffectOff, 28),
-    KB_ROW(EffectAudio, 29),            KB_ROW(EffectSyncColour, 30),
+    KB_ROW(EffectAudio, 29),
+    // The companion's colour follows it closely: every second tick at the slowest speed, every
+    // pass at the others.
+    {static_cast<PageEffect>(&CTarnockKeyboardDevice::EffectSyncColour), {2, 0, 0, 0, 0}},
 };
 #undef KB_ROW
 #undef KB_RECORDS

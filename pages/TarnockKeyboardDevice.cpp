@@ -7,6 +7,14 @@
 
 using namespace DuiLib;
 
+namespace {
+// The six system settings from their three packed words (the first of each pair low).
+KeyboardSystemSettings UnpackSystemStages(uint32_t a, uint32_t b, uint32_t c) {
+    return KeyboardSystemSettings{(uint16_t)a, (uint16_t)(a >> 16), (uint16_t)b,
+                                  (uint16_t)(b >> 16), (uint16_t)c, (uint16_t)(c >> 16)};
+}
+} // namespace
+
 CTarnockKeyboardDevice::CTarnockKeyboardDevice() : m_profileData(std::make_unique<CKeyboardProfiledata>()) {
     m_deviceType = 1;
     memset(m_keyToLed, 255, sizeof(m_keyToLed));
@@ -172,28 +180,26 @@ void CTarnockKeyboardDevice::SetDeviceKindIndex(int index) {
     m_profileData->SetProfileIndex(0);
 }
 
+void CTarnockKeyboardDevice::TakeProfileFrom(const CDuiString& path) {
+    m_profileData->LoadProfile(path);
+    m_keyList = m_profileData->GetKeyList();
+    ApplyProfile();
+    const std::array<uint32_t, 3> stages = m_profileData->GetSystemStages();
+    m_system = UnpackSystemStages(stages[0], stages[1], stages[2]);
+}
+
 int CTarnockKeyboardDevice::LoadProfile() {
     SetProfilePaths();
     // The template depends on the device folder, which is set after construction.
     m_profileData->SetDefaultProfilePath(GetDefaultProfilePath());
-    m_profileData->LoadProfile(m_profileData->GetProfilePath());
-    m_keyList = m_profileData->GetKeyList();
-    ApplyProfile();
-    const std::array<uint32_t, 3> stages = m_profileData->GetSystemStages();
-    m_system = KeyboardSystemSettings{(uint16_t)stages[0], (uint16_t)(stages[0] >> 16), (uint16_t)stages[1],
-                                      (uint16_t)(stages[1] >> 16), (uint16_t)stages[2], (uint16_t)(stages[2] >> 16)};
+    TakeProfileFrom(m_profileData->GetProfilePath());
     return 1;
 }
 
 void CTarnockKeyboardDevice::LoadDefaultProfile() {
     const CDuiString path = GetDefaultProfilePath();
     m_profileData->SetDefaultProfilePath(path);
-    m_profileData->LoadProfile(path);
-    m_keyList = m_profileData->GetKeyList();
-    ApplyProfile();
-    const std::array<uint32_t, 3> stages = m_profileData->GetSystemStages();
-    m_system = KeyboardSystemSettings{(uint16_t)stages[0], (uint16_t)(stages[0] >> 16), (uint16_t)stages[1],
-                                      (uint16_t)(stages[1] >> 16), (uint16_t)stages[2], (uint16_t)(stages[2] >> 16)};
+    TakeProfileFrom(path);
     // The template now stands in the user's profile file.
     SetProfilePaths();
     SaveProfile();
@@ -278,8 +284,7 @@ void CTarnockKeyboardDevice::SetFunctionSwitch(int type) {
 }
 
 void CTarnockKeyboardDevice::SetSystemStages(uint32_t a, uint32_t b, uint32_t c) {
-    m_system = KeyboardSystemSettings{(uint16_t)a, (uint16_t)(a >> 16), (uint16_t)b,
-                                      (uint16_t)(b >> 16), (uint16_t)c, (uint16_t)(c >> 16)};
+    m_system = UnpackSystemStages(a, b, c);
     m_profileData->SetSystemStages(a, b, c);
 }
 

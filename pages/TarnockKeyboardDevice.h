@@ -210,6 +210,8 @@ protected:
     void BuildCustomColourFrame(BYTE frame[LIGHT_FRAME_SIZE], bool scaleByLevel);
     int DeviceLedCount() const { return m_deviceInfo[5]; }
     Json::Value ReadMacroConfig();
+    // Loads the profile file at path and takes its key list, light and system settings.
+    void TakeProfileFrom(const DuiLib::CDuiString& path);
     // The settings record's device mode code of a light mode, and back.
     BYTE DeviceModeCode(int mode) const;
     int LightModeOfCode(BYTE code) const;

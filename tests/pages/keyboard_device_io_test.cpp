@@ -3,6 +3,7 @@
 #include <fstream>
 #include "JsonFile.h"
 #include "keyboard_test_support.h"
+#include "mouse_test_support.h"
 
 using namespace kbtest;
 using pagetest::FakeClock;
@@ -36,13 +37,7 @@ protected:
     void SetUp() override {
         SimPageTest::SetUp();
         ScriptedRandom::Set({});
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        m_root = std::wstring(temp) + L"kb_io_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                 std::to_wstring(GetTickCount());
-        CreateDirectoryW(m_root.c_str(), nullptr);
-        m_hadOld = GetEnvironmentVariableW(L"LOCALAPPDATA", m_old, 32768) > 0;
-        SetEnvironmentVariableW(L"LOCALAPPDATA", m_root.c_str());
+        folder = std::make_unique<mousetest::UserFolder>();
         kb = std::make_unique<TestKeyboard>();
         kb->SetDeviceFolder(L"keyboard");
         kb->SetLightConfigName(L"vorma_light");
@@ -53,24 +48,8 @@ protected:
     void TearDown() override {
         if (kb) kb->CommandChannel().CloseInterfaces();
         kb.reset();
-        SetEnvironmentVariableW(L"LOCALAPPDATA", m_hadOld ? m_old : nullptr);
-        SHDelete(m_root);
+        folder.reset();
         SimPageTest::TearDown();
-    }
-    static void SHDelete(const std::wstring& dir) {
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                std::wstring name = fd.cFileName;
-                if (name == L"." || name == L"..") continue;
-                std::wstring path = dir + L"\\" + name;
-                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) SHDelete(path);
-                else DeleteFileW(path.c_str());
-            } while (FindNextFileW(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryW(dir.c_str());
     }
     void Open() {
         ASSERT_TRUE(kb->CommandChannel().OpenInterface(Sim(SimKind::Keyboard).VendorPath().c_str(), FALSE));
@@ -115,10 +94,8 @@ protected:
         }
         return keys;
     }
+    std::unique_ptr<mousetest::UserFolder> folder;
     std::unique_ptr<TestKeyboard> kb;
-    std::wstring m_root;
-    wchar_t m_old[32768] = {};
-    bool m_hadOld = false;
 };
 
 TEST_F(KeyboardDeviceTest, ConnectReadsTheLayoutAndMapsEveryKeyPosition) {
@@ -428,4 +405,55 @@ TEST_F(KeyboardDeviceTest, AnyKindIndexKeepsTheProfileAtEntryZero) {
     const Json::Value doc = CJsonFile::ReadJsonFile(kb->GetProfilePath());
     ASSERT_TRUE(doc["Device"].isArray());
     EXPECT_EQ(1u, doc["Device"].size());
+}
+
+TEST_F(KeyboardDeviceTest, ConnectStepReadsTheKeyboardLoadsTheProfileAndStartsTheLightThread) {
+    Open();
+    kb->OnDeviceConnected();
+    EXPECT_EQ(170, kb->m_deviceInfo[5]);
+    EXPECT_NE(255, kb->KeyToLed()[0]);
+    EXPECT_EQ(kb->Profile().GetLightInfo().mode, kb->Mirror().mode);
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(kb->GetProfilePath()));
+    EXPECT_TRUE(kb->IsLightThreadRunning());
+    kb->StopLightThread();
+    EXPECT_FALSE(kb->IsLightThreadRunning());
+    // The settings are read only when the keyboard asks for it.
+    EXPECT_EQ(0, CountCommand(Sim(SimKind::Keyboard), 0x05));
+}
+
+TEST_F(KeyboardDeviceTest, DefaultProfileReplacesTheUsersAndIsSaved) {
+    kb->LoadProfile();
+    LightInfo light = kb->Profile().GetLightInfo();
+    const BYTE templateMode = light.mode;
+    light.mode = BYTE(templateMode == 5 ? 6 : 5);
+    kb->SetLightSettings(light);
+    kb->SaveProfile();
+    kb->LoadDefaultProfile();
+    EXPECT_EQ(templateMode, kb->Mirror().mode);
+    // The user's file now holds the template's settings, the template is untouched.
+    TestKeyboard again;
+    again.SetDeviceFolder(L"keyboard");
+    again.SetLightConfigName(L"vorma_light");
+    again.SetProfileName(L"test_profile");
+    again.LoadProfile();
+    EXPECT_EQ(templateMode, again.Mirror().mode);
+}
+
+TEST_F(KeyboardDeviceTest, PaintingAKeyOnlyInCustomMode) {
+    kb->LoadProfile();
+    kb->SetLight(6, 4, 1, 0, 10, 20, 30);
+    kb->Mark(0, 0, 0, 9);
+    kb->PaintKeyColour(4);
+    EXPECT_TRUE(SameLed(kb->Led(4), {0, 0, 0}, 9));
+    kb->SetLight(20, 4, 1, 0, 10, 20, 30);
+    kb->PaintKeyColour(4);
+    EXPECT_TRUE(SameLed(kb->Led(4), {10, 20, 30}, 9));
+    kb->PaintKeyColour(170);
+    kb->PaintKeyColour(-3);
+    kb->FillCustomLights(false);
+    EXPECT_TRUE(SameLed(kb->Led(4), {0, 0, 0}, 9));
+    EXPECT_TRUE(SameLed(kb->Led(126), {0, 0, 0}, 9));
+    kb->FillCustomLights(true);
+    EXPECT_TRUE(SameLed(kb->Led(125), {10, 20, 30}, 9));
+    EXPECT_TRUE(SameLed(kb->Led(126), {0, 0, 0}, 9));
 }
