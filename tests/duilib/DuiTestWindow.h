@@ -64,6 +64,13 @@ public:
         ::SendMessageW(m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         ::SendMessageW(m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
     }
+    // Press at (x0, y0), move with the button down to (x1, y1), release there.
+    void Drag(int x0, int y0, int x1, int y1) {
+        MouseMove(x0, y0);
+        ::SendMessageW(m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+        ::SendMessageW(m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
+        ::SendMessageW(m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+    }
     void ClickControl(LPCTSTR name) {
         const RECT& rc = m_pm.FindControl(name)->GetPos();
         Click((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
@@ -93,6 +100,11 @@ public:
 private:
     std::wstring m_skin;
 };
+
+// Two 100-pixel buttons "b1" and "b2" side by side in a layout named "root".
+inline const wchar_t* const kTwoButtons =
+    L"<Window><HorizontalLayout name='root'><Button name='b1' width='100'/><Button name='b2' width='100'/>"
+    L"</HorizontalLayout></Window>";
 
 inline RECT R(int l, int t, int r, int b) { return RECT{l, t, r, b}; }
 inline bool SameRect(const RECT& a, const RECT& b) {

@@ -78,8 +78,11 @@ TEST(DuiLayout, SizeChangesRelayoutAndDpiScalesGeometry) {
     EXPECT_PRED2(duitest::SameRect, duitest::R(100, 0, 500, 100), w.Find(L"b")->GetPos());
 
     // 96 -> 144 DPI: the window and every 96-DPI length grow by half.
+    int fontAt96 = w.PM().GetDefaultFontInfo()->tm.tmHeight;
     w.PM().SetDPI(144);
     w.Layout();
+    EXPECT_GT(w.PM().GetDefaultFontInfo()->tm.tmHeight, fontAt96);  // fonts are made again, larger
+    EXPECT_EQ(15, w.PM().GetDPIObj()->Scale(10));
     ::GetWindowRect(w.GetHWND(), &wr);
     EXPECT_EQ(750, wr.right - wr.left);
     EXPECT_EQ(150, wr.bottom - wr.top);
@@ -131,16 +134,14 @@ TEST(DuiLayout, SeparatorDragResizesAndHoldsTheCaptureBit) {
     ::SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 97));
     EXPECT_EQ(UISTATE_CAPTURED, panel->State() & 0x40);
     ::SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 127));
+    EXPECT_EQ(130, panel->GetFixedHeight());
     ::SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(100, 127));
     EXPECT_EQ(0u, panel->State() & 0x40);
     w.Layout();
     EXPECT_EQ(130, panel->GetFixedHeight());
     EXPECT_EQ(130, w.Find(L"rest")->GetPos().top);
     // Dragging up stops at the minimum height.
-    w.MouseMove(100, 127);
-    ::SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 127));
-    ::SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 0));
-    ::SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(100, 0));
+    w.Drag(100, 127, 100, 0);
     EXPECT_EQ(60, panel->GetFixedHeight());
     // A press elsewhere in the panel is no drag.
     ::SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 10));

@@ -7,17 +7,14 @@ using duitest::TestWindow;
 using V = std::vector<std::wstring>;
 
 TEST(DuiNotify, ButtonClickNeedsPressAndReleaseInside) {
-    TestWindow w(L"<Window><HorizontalLayout><Button name='b1' width='100'/><Button name='b2' width='100'/>"
-                 L"</HorizontalLayout></Window>");
+    TestWindow w(duitest::kTwoButtons);
     ASSERT_TRUE(w.Open(400, 100));
     w.ClickControl(L"b1");
     EXPECT_EQ(V({L"click:b1"}), w.Types({L"click"}));
 
     // Pressed on b1, released over b2: no click for either.
     w.notes.clear();
-    ::SendMessageW(w.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
-    w.MouseMove(150, 50);
-    ::SendMessageW(w.GetHWND(), WM_LBUTTONUP, 0, MAKELPARAM(150, 50));
+    w.Drag(50, 50, 150, 50);
     EXPECT_EQ(V{}, w.Types({L"click"}));
 
     // Disabled: nothing.
@@ -28,8 +25,7 @@ TEST(DuiNotify, ButtonClickNeedsPressAndReleaseInside) {
 }
 
 TEST(DuiNotify, FocusMovesBeforeTheClick) {
-    TestWindow w(L"<Window><HorizontalLayout><Button name='b1' width='100'/><Button name='b2' width='100'/>"
-                 L"</HorizontalLayout></Window>");
+    TestWindow w(duitest::kTwoButtons);
     ASSERT_TRUE(w.Open(400, 100));
     w.ClickControl(L"b1");
     w.notes.clear();

@@ -73,8 +73,7 @@ TEST(DuiTimer, ReArmingReplacesAndWindowTimersStayApart) {
 }
 
 TEST(DuiRemove, RemovingAControlClearsFocusHotCaptureSilently) {
-    TestWindow w(L"<Window><HorizontalLayout name='root'><Button name='b1' width='100'/><Button name='b2' width='100'/>"
-                 L"</HorizontalLayout></Window>");
+    TestWindow w(duitest::kTwoButtons);
     ASSERT_TRUE(w.Open(300, 100));
     w.ClickControl(L"b1");
     ASSERT_EQ(w.Find(L"b1"), w.PM().GetFocus());

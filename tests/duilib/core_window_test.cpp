@@ -169,6 +169,15 @@ TEST(DuiWindow, WheelScrollsTheContainerUnderTheMouse) {
     EXPECT_EQ(300 - 250, w.Find(L"r3")->GetPos().top);
     list->HomeUp();
     EXPECT_EQ(0, w.Find(L"r0")->GetPos().top);
+
+    // Dragging the thumb to the bottom of the track scrolls to the end.
+    RECT thumb = list->GetVerticalScrollBar()->GetThumbRect();
+    int tx = (thumb.left + thumb.right) / 2, ty = (thumb.top + thumb.bottom) / 2;
+    w.Drag(tx, ty, tx, ty + 400);
+    EXPECT_EQ(250, list->GetScrollPos().cy);
+    // A click on the track above the thumb pages back up.
+    w.Drag(tx, 2, tx, 2);
+    EXPECT_EQ(100, list->GetScrollPos().cy);
     w.Destroy();
 }
 
