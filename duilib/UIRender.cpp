@@ -22,25 +22,30 @@ inline BYTE B(DWORD c) { return (BYTE)c; }
 // alpha byte, which layered windows need.
 void FillAlpha(HDC hDC, const RECT& rc, DWORD color) {
     if (A(color) == 0 || rc.right <= rc.left || rc.bottom <= rc.top) return;
-    BYTE* bits = nullptr;
-    HDC mem = ::CreateCompatibleDC(hDC);
-    HBITMAP bmp = CRenderEngine::CreateARGB32Bitmap(hDC, 1, 1, &bits);
-    if (!bmp || !mem) {
-        if (mem) ::DeleteDC(mem);
-        if (bmp) ::DeleteObject(bmp);
-        return;
+    // One source pixel kept for the process (painting happens on the UI thread only).
+    static HDC s_mem = nullptr;
+    static BYTE* s_bits = nullptr;
+    if (!s_mem) {
+        HDC mem = ::CreateCompatibleDC(nullptr);
+        BYTE* bits = nullptr;
+        HBITMAP bmp = CRenderEngine::CreateARGB32Bitmap(nullptr, 1, 1, &bits);
+        if (!mem || !bmp) {
+            if (mem) ::DeleteDC(mem);
+            if (bmp) ::DeleteObject(bmp);
+            return;
+        }
+        ::SelectObject(mem, bmp);
+        s_mem = mem;
+        s_bits = bits;
     }
+    ::GdiFlush();  // the previous blend has read the pixel
     BYTE a = A(color);
-    bits[0] = (BYTE)(B(color) * a / 255);
-    bits[1] = (BYTE)(G(color) * a / 255);
-    bits[2] = (BYTE)(R(color) * a / 255);
-    bits[3] = a;
-    HGDIOBJ old = ::SelectObject(mem, bmp);
+    s_bits[0] = (BYTE)(B(color) * a / 255);
+    s_bits[1] = (BYTE)(G(color) * a / 255);
+    s_bits[2] = (BYTE)(R(color) * a / 255);
+    s_bits[3] = a;
     BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::AlphaBlend(hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, mem, 0, 0, 1, 1, bf);
-    ::SelectObject(mem, old);
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
+    ::AlphaBlend(hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, s_mem, 0, 0, 1, 1, bf);
 }
 
 // Pixels of the 32-bit DIB selected into hDC, or null when it is not one.
