@@ -1,6 +1,8 @@
 // The mouse page: building from the skin, profile load and apply, name lists, option controls
 // and the connect and re-read steps.
 #include "mouse_test_support.h"
+#include <memory>
+#include "TarnockMousePadDevice.h"
 
 using namespace mousetest;
 using namespace DuiLib;
@@ -308,4 +310,74 @@ TEST_F(MouseOptionsTest, OptionPageNumberBeyondThePagesShowsTheFirst) {
     EXPECT_EQ(0, tabs->GetCurSel());
     EXPECT_TRUE(static_cast<COptionUI*>(bar->GetItemAt(0))->IsSelected());
     EXPECT_FALSE(static_cast<COptionUI*>(bar->GetItemAt(1))->IsSelected());
+}
+
+// ---- the page skins ------------------------------------------------------------------------------
+
+class MouseSkinTest : public MousePageTest {
+protected:
+    template <class Page>
+    Page* Build(LPCTSTR skin) {
+        CControlFactory::GetInstance()->RegistControl(L"CDeviceKeyButtonUI", CDeviceKeyButtonUI::CreateControl);
+        CControlFactory::GetInstance()->RegistControl(L"CSelectPanelUI", CSelectPanelUI::CreateControl);
+        CControlFactory::GetInstance()->RegistControl(L"CTarnockMouseDevice", CTarnockMouseDevice::CreateControl);
+        CControlFactory::GetInstance()->RegistControl(L"CTarnockMousePadDevice", CTarnockMousePadDevice::CreateControl);
+        m_oldResources = CPaintManagerUI::GetResourcePath();
+        CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath() + L"skin\\");
+        CDialogBuilder builder;
+        m_root.reset(builder.Create(skin));
+        CPaintManagerUI::SetResourcePath(m_oldResources);
+        return dynamic_cast<Page*>(m_root.get());
+    }
+    void TearDown() override {
+        m_root.reset();
+        MousePageTest::TearDown();
+    }
+    std::unique_ptr<CControlUI> m_root;
+    CDuiString m_oldResources;
+};
+
+TEST_F(MouseSkinTest, MouseSkinHasThePagesControls) {
+    auto* mouse = Build<CTarnockMouseDevice>(L"XML\\DeviceXml\\mousedevice.xml");
+    ASSERT_NE(nullptr, mouse);
+    mouse->SetPageXml(L"XML\\DeviceXml\\mousedevice.xml");
+    mouse->SetDeviceFolder(L"mouse");
+    mouse->SetLightConfigName(L"vorma_light");
+    mouse->SetDeviceKindIndex(1);
+    mouse->SetKeyCount(11);
+    mouse->SetLedCount(15);
+    mouse->InitPage();
+    for (int i = 0; i < 11; ++i) EXPECT_NE(nullptr, mouse->KeyButtons()[i]) << i;
+    EXPECT_EQ(15u, mouse->MouseLightButtons().size());
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(mouse->MouseLightButtons()[i], mouse->LightButtons()[i]) << i;
+    EXPECT_NE(nullptr, mouse->GetLogoButton());
+    EXPECT_NE(nullptr, mouse->GetKeyLightLayout());
+    auto* first = static_cast<COptionUI*>(mouse->FindSubControl(L"mouse_device_seting_option_0"));
+    ASSERT_NE(nullptr, first);
+    EXPECT_TRUE(first->IsSelected());
+
+    Mouse().PlugCable();
+    ASSERT_TRUE(mouse->CommandChannel().OpenInterface(Mouse().VendorPath().c_str(), FALSE));
+    mouse->OnDeviceConnected();
+    Sleep(100);
+    mouse->StopLightThread();
+    EXPECT_EQ(0xFF00FF00u, mouse->GetDpiColour(1));
+    EXPECT_EQ(1, mouse->IsDpiStageEnabled(4));
+    int selected = 0;
+    for (int k = 0; k < 5; ++k) {
+        CDuiString name;
+        name.Format(L"polling_rate_option_%d", k);
+        selected += static_cast<COptionUI*>(mouse->FindSubControl(name))->IsSelected() ? 1 : 0;
+    }
+    EXPECT_EQ(1, selected);
+}
+
+TEST_F(MouseSkinTest, MousePadSkinHasItsFifteenLights) {
+    auto* pad = Build<CTarnockMousePadDevice>(L"XML\\DeviceXml\\mousepaddevice.xml");
+    ASSERT_NE(nullptr, pad);
+    EXPECT_STREQ(L"TarnockMousePadDevice", pad->GetClass());
+    pad->SetPageXml(L"XML\\DeviceXml\\mousepaddevice.xml");
+    pad->SetLedCount(15);
+    pad->InitPage();
+    for (int i = 0; i < 15; ++i) EXPECT_NE(nullptr, pad->LightButtons()[i]) << i;
 }
