@@ -2,7 +2,6 @@
 // the key-position maps, the settings record, the key table, the macro blob, the status, the
 // online test, the custom colours and the light frame.
 #include <cstring>
-#include "DeviceKeyButtonUI.h"
 #include "MacroEvent.h"
 #include "StringHelpers.h"
 #include "TarnockKeyboardDevice.h"
@@ -16,11 +15,6 @@ void PutWord(std::vector<BYTE>& blob, size_t at, unsigned value) {
 }
 bool IsMacroCode(BYTE code) { return code == 0x70 || code == 0x71; }
 } // namespace
-
-void ShowKeyboardLight(CControlUI* button, DWORD colourWord, BYTE level) {
-    if (button && wcscmp(button->GetClass(), L"DeviceKeyButton") == 0)
-        static_cast<CDeviceKeyButtonUI*>(button)->SetLightState(colourWord, level, true);
-}
 
 Json::Value CTarnockKeyboardDevice::ReadMacroConfig() {
     return m_jsonFile.ReadJsonFile(GetUserDataDir() + L"macro.config");
@@ -317,7 +311,7 @@ void CTarnockKeyboardDevice::SendLightFrame() {
         for (int i = 0; i < KB_KEYS && i < (int)m_ledColours.size(); ++i) {
             const LedColour& c = m_ledColours[i];
             if (i < (int)m_lightButtons.size() && m_lightButtons[i] && m_lightButtons[i]->IsVisible())
-                ShowKeyboardLight(m_lightButtons[i], LedButtonColourWord(c.red, c.green, c.blue), c.level);
+                ShowLightOnButton(m_lightButtons[i], LedButtonColourWord(c.red, c.green, c.blue), c.level);
             const int slot = m_keyToSlot[i];
             // A slot from the device beyond the 512-byte frame has no room in it.
             if (slot == 255 || 3 * slot + 3 > LIGHT_FRAME_SIZE) continue;

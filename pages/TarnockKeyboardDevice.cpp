@@ -93,7 +93,7 @@ void CTarnockKeyboardDevice::BuildPage() {
                 m_keyButtons[index] = child;
             } else if (prefix.CompareNoCase(L"light_") == 0 && index < (int)m_lightButtons.size()) {
                 m_lightButtons[index] = child;
-                ShowKeyboardLight(child, 0xFFFFFF, 255);
+                ShowLightOnButton(child, 0xFFFFFF, 255);
             }
         }
     }

@@ -250,6 +250,4 @@ protected:
 };
 
 unsigned __stdcall KeyboardLightThreadProc(void* param);
-// Shows a colour word (red bits 0-7, blue 8-15, green 16-23) and level on a key or light button.
-void ShowKeyboardLight(DuiLib::CControlUI* button, DWORD colourWord, BYTE level);
 extern const LightThreadSpec KeyboardLightThreadSpec;

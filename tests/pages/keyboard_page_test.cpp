@@ -201,3 +201,19 @@ TEST_F(KeyboardPageTest, ProfileSwitchOnTheKeyboardTakesTheOnboardNumber) {
     page->OnDeviceProfileSwitch(0x1001);
     EXPECT_EQ(5, page->Mirror().profile);
 }
+
+TEST_F(KeyboardPageTest, FrameSenderShowsTheColoursOnTheLightButtonsInEveryMode) {
+    LightInfo light{};
+    light.mode = 6;
+    page->SetLightSettings(light);
+    page->LedColours()[5] = LedColour{0x11, 0x22, 0x33, 0x80};
+    page->SendLightFrame();
+    auto* button = static_cast<CDeviceKeyButtonUI*>(page->LightButtons()[5]);
+    EXPECT_EQ(0x11u | 0x33u << 8 | 0x22u << 16, button->GetLightColor());
+    EXPECT_EQ(0x80, button->GetLightLevel());
+    // With the program's lighting off nothing is refreshed.
+    page->SetSoftwareLighting(0);
+    page->LedColours()[5] = LedColour{1, 1, 1, 1};
+    page->SendLightFrame();
+    EXPECT_EQ(0x80, button->GetLightLevel());
+}
