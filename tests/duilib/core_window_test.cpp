@@ -218,3 +218,23 @@ TEST(DuiWindow, CaptionSizeBoxTabOrderAndContextMenu) {
     EXPECT_EQ(V({L"menu:menu_label"}), w.Types({L"menu"}));
     w.Destroy();
 }
+
+TEST(DuiWindow, WindowInitOnceAfterInitWindowAndWindowSizeOnResize) {
+    struct InitProbe : TestWindow {
+        using TestWindow::TestWindow;
+        V order;
+        void InitWindow() override { order.push_back(L"InitWindow"); }
+    } w(L"<Window><VerticalLayout name='root'/></Window>");
+    w.onNotify = [&](TNotifyUI& msg) {
+        if (msg.sType == L"windowinit") w.order.push_back(L"windowinit:" + msg.pSender->GetName().str());
+    };
+    ASSERT_TRUE(w.Open(200, 100));
+    ::SetWindowPos(w.GetHWND(), nullptr, 0, 0, 300, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    w.Layout();
+    w.PM().NeedUpdate();
+    w.Layout();
+    EXPECT_EQ(V({L"InitWindow", L"windowinit:root"}), w.order);
+    EXPECT_FALSE(w.Types({L"windowsize"}).empty());
+    EXPECT_EQ(L"windowsize:root", w.Types({L"windowsize"}).back());
+    w.Destroy();
+}
