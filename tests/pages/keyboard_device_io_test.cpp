@@ -457,3 +457,12 @@ TEST_F(KeyboardDeviceTest, PaintingAKeyOnlyInCustomMode) {
     EXPECT_TRUE(SameLed(kb->Led(125), {10, 20, 30}, 9));
     EXPECT_TRUE(SameLed(kb->Led(126), {0, 0, 0}, 9));
 }
+
+TEST_F(KeyboardDeviceTest, MacroNumbersBeyondTheListSendNoEvents) {
+    Connect();
+    WriteMacros({2});
+    EXPECT_EQ(0, kb->WriteMacros({0, 7}));
+    const std::vector<BYTE> blob = Sim(SimKind::Keyboard).Memory(SimArea::Macro);
+    EXPECT_EQ(16 + 12 + 8, blob[2] | blob[3] << 8);
+    EXPECT_EQ(0, blob[16 + 4 + 4 + 8] | blob[16 + 4 + 4 + 9] << 8); // the second block is empty
+}

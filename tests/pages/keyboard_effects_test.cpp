@@ -288,3 +288,19 @@ TEST_F(KeyboardThreadTest, SameModeFlagStopsTheSteps) {
     kb.CommandChannel().m_sameMode = FALSE;
     EXPECT_EQ(5, Passes(5));
 }
+
+TEST_F(KeyboardThreadTest, EveryModeStaysInsideASmallerLedVector) {
+    // A skin table may give the page fewer LEDs than key positions: no step writes past them.
+    kb.SetLedCount(12);
+    for (int mode = 0; mode <= 31; ++mode)
+        for (BYTE multi : {0, 1}) {
+            kb.SetLight((BYTE)mode, 4, mode & 1, multi, 50, 60, 70);
+            kb.m_mirror.speed = 4;
+            kb.SetUpLightMode(mode);
+            for (int n = 0; n < 40; ++n) {
+                FakeClock::now += 2;
+                kb.LightThreadPass(state, KeyboardLightThreadSpec);
+            }
+        }
+    EXPECT_EQ(12u, kb.LedColours().size());
+}
