@@ -304,3 +304,21 @@ TEST_F(KeyboardThreadTest, EveryModeStaysInsideASmallerLedVector) {
         }
     EXPECT_EQ(12u, kb.LedColours().size());
 }
+
+TEST_F(KeyboardThreadTest, LightThreadStepsOnItsOwnAndEndsByItsStopEvent) {
+    const int colour[3] = {7, 8, 9};
+    kb.SetSyncColour(colour, 3);
+    kb.SetLight(30, 4, 1, 0);
+    kb.m_mirror.speed = 2; // every pass
+    kb.StartLightThread();
+    ASSERT_TRUE(kb.IsLightThreadRunning());
+    bool stepped = false;
+    for (int n = 0; n < 200 && !stepped; ++n) {
+        Sleep(5);
+        CSingleLock lock(&kb.EffectLock(), TRUE);
+        stepped = SameLed(kb.Led(100), {7, 8, 9}, 255);
+    }
+    EXPECT_TRUE(stepped);
+    kb.StopLightThread();
+    EXPECT_FALSE(kb.IsLightThreadRunning());
+}
