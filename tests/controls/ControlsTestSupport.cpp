@@ -4,14 +4,15 @@
 #include "AudioRecordUI.h"
 #include "ChartViewUI.h"
 #include "DeviceKeyButtonUI.h"
+#include "LightControlUI.h"
 #include "HandImgButtonUI.h"
 #include "HandImgSelectButtonUI.h"
 #include "RedioMacroButtonUI.h"
 #include "SelectPanelUI.h"
 #include "WndUI.h"
-#if __has_include("CircleProgressUI.h")
 #include "CircleProgressUI.h"
-#endif
+#include "CloudShareListItemUI.h"
+#include "ComboEditContainerElementUI.h"
 
 namespace ctltest {
 
@@ -28,10 +29,17 @@ void RegisterControls() {
     f->RegistControl(L"CAudioRecordUI", DuiLib::CAudioRecordUI::CreateControl);
     f->RegistControl(L"CWndUI", DuiLib::CWndUI::CreateControl);
     f->RegistControl(L"CChartViewUI", DuiLib::CChartViewUI::CreateControl);
-#if __has_include("CircleProgressUI.h")
     f->RegistControl(L"CCircleProgressUI", DuiLib::CCircleProgressUI::CreateControl);
-#endif
+    f->RegistControl(L"CComboEditContainerElementUI", DuiLib::CComboEditContainerElementUI::CreateControl);
+    f->RegistControl(L"CCloudShareListItemUI", CCloudShareListItemUI::CreateControl);
+    f->RegistControl(L"CLightControlUI", CLightControlUI::CreateControl);
 }
+
+SkinFolder::SkinFolder() : m_old(DuiLib::CPaintManagerUI::GetResourcePath()) {
+    DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::CPaintManagerUI::GetInstancePath() + L"skin\\");
+}
+
+SkinFolder::~SkinFolder() { DuiLib::CPaintManagerUI::SetResourcePath(m_old); }
 
 std::wstring ScratchFolder() {
     wchar_t cwd[MAX_PATH];

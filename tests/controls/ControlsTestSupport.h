@@ -20,6 +20,16 @@ std::wstring WriteSolidBmp(const std::wstring& name, int cx, int cy, DWORD argb)
 // Writes a cx by cy 32-bit BMP whose columns left of splitX are one colour and the rest another.
 std::wstring WriteSplitBmp(const std::wstring& name, int cx, int cy, int splitX, DWORD leftArgb, DWORD rightArgb);
 
+// Points the library's resource folder at the program's skin folder while it lives.
+class SkinFolder {
+public:
+    SkinFolder();
+    ~SkinFolder();
+
+private:
+    DuiLib::CDuiString m_old;
+};
+
 // Saves the window's client area as a 24-bit BMP under the scratch folder; returns the path.
 std::wstring SaveScreenshot(HWND hwnd, const std::wstring& name);
 
