@@ -4,6 +4,7 @@
 #include "AudioRecordUI.h"
 #include "ChartViewUI.h"
 #include "DeviceKeyButtonUI.h"
+#include "KeySetControlUI.h"
 #include "LightControlUI.h"
 #include "HandImgButtonUI.h"
 #include "HandImgSelectButtonUI.h"
@@ -33,6 +34,7 @@ void RegisterControls() {
     f->RegistControl(L"CComboEditContainerElementUI", DuiLib::CComboEditContainerElementUI::CreateControl);
     f->RegistControl(L"CCloudShareListItemUI", CCloudShareListItemUI::CreateControl);
     f->RegistControl(L"CLightControlUI", CLightControlUI::CreateControl);
+    f->RegistControl(L"CKeySetControlUI", CKeySetControlUI::CreateControl);
 }
 
 SkinFolder::SkinFolder() : m_old(DuiLib::CPaintManagerUI::GetResourcePath()) {
