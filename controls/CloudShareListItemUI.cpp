@@ -1,4 +1,5 @@
 #include "CloudShareListItemUI.h"
+#include "RowHover.h"
 
 using namespace DuiLib;
 
@@ -17,16 +18,8 @@ bool CCloudShareListItemUI::Activate() {
 void CCloudShareListItemUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
     case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
     case UIEVENT_MOUSELEAVE:
-        if (m_uButtonState & UISTATE_HOT) {
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
-        }
+        RowHover(this, m_uButtonState, event.Type == UIEVENT_MOUSEENTER);
         return;
     case UIEVENT_CONTEXTMENU:
         if (IsContextMenuUsed() && m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_MENU, event.wParam, event.lParam);

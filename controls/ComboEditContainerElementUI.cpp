@@ -1,4 +1,5 @@
 #include "ComboEditContainerElementUI.h"
+#include "RowHover.h"
 #include <cwchar>
 
 namespace DuiLib {
@@ -89,16 +90,8 @@ void CComboEditContainerElementUI::DoEvent(TEventUI& event) {
     case UIEVENT_MOUSEMOVE:
         return;
     case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
     case UIEVENT_MOUSELEAVE:
-        if (m_uButtonState & UISTATE_HOT) {
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
-        }
+        RowHover(this, m_uButtonState, event.Type == UIEVENT_MOUSEENTER);
         return;
     case UIEVENT_TIMER:
         if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_TIMER, event.wParam, event.lParam);

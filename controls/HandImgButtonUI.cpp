@@ -12,6 +12,12 @@ void HandButtonEnterLeave(CControlUI* pControl, UINT& uButtonState, TEventUI& ev
     pControl->Invalidate();
 }
 
+void HandButtonFollowPointer(const RECT& rcItem, UINT& uButtonState, POINT pt) {
+    if (!(uButtonState & UISTATE_CAPTURED)) return;
+    if (::PtInRect(&rcItem, pt)) uButtonState |= UISTATE_PUSHED;
+    else uButtonState &= ~UISTATE_PUSHED;
+}
+
 CHandImgButtonUI::~CHandImgButtonUI() = default;
 
 CControlUI* CHandImgButtonUI::CreateControl() { return new CHandImgButtonUI; }
@@ -47,10 +53,7 @@ void CHandImgButtonUI::DoEvent(TEventUI& event) {
         }
         return;
     case UIEVENT_MOUSEMOVE:
-        if (m_uButtonState & UISTATE_CAPTURED) {
-            if (::PtInRect(&m_rcItem, event.ptMouse)) m_uButtonState |= UISTATE_PUSHED;
-            else m_uButtonState &= ~UISTATE_PUSHED;
-        }
+        HandButtonFollowPointer(m_rcItem, m_uButtonState, event.ptMouse);
         Invalidate();
         return;
     case UIEVENT_MOUSEENTER:

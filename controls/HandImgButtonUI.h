@@ -27,5 +27,7 @@ protected:
 
 // Shared by both hand-image buttons: hot bit, notification and repaint on enter and leave.
 void HandButtonEnterLeave(CControlUI* pControl, UINT& uButtonState, TEventUI& event);
+// While the button holds the mouse, its pushed bit follows whether the pointer is inside it.
+void HandButtonFollowPointer(const RECT& rcItem, UINT& uButtonState, POINT pt);
 
 } // namespace DuiLib

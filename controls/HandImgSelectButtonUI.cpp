@@ -100,10 +100,7 @@ void CHandImgSelectButtonUI::DoEvent(TEventUI& event) {
         return;
     case UIEVENT_MOUSEMOVE:
         if (m_bPanning) Pan(event.ptMouse);
-        if (m_uButtonState & UISTATE_CAPTURED) {
-            if (::PtInRect(&m_rcItem, event.ptMouse)) m_uButtonState |= UISTATE_PUSHED;
-            else m_uButtonState &= ~UISTATE_PUSHED;
-        }
+        HandButtonFollowPointer(m_rcItem, m_uButtonState, event.ptMouse);
         Invalidate();
         return;
     case UIEVENT_MOUSEENTER:
