@@ -25,7 +25,7 @@ protected:
         CResourceManager::GetInstance()->AddText(L"keyboard_key_A", L"A");
         CResourceManager::GetInstance()->AddText(L"keyboard_key_C", L"C");
         w = std::make_unique<TestWindow>(L"<Window><HorizontalLayout>"
-                                         L"<Include source='XML/CustomControlXML/KeySetControl.xml'/>"
+                                         L"<KeySetControl name='KeySetControlItem'><Include source='XML/CustomControlXML/KeySetControl.xml'/></KeySetControl>"
                                          L"</HorizontalLayout></Window>");
         ASSERT_TRUE(w->Open(700, 300));
         panel = w->Find<CKeySetControlUI>(L"KeySetControlItem");

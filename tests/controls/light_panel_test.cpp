@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         ctltest::RegisterControls();
         w = std::make_unique<TestWindow>(L"<Window><HorizontalLayout>"
-                                         L"<Include source='XML/CustomControlXML/LightControl.xml'/>"
+                                         L"<LightControl name='LightControlItem'><Include source='XML/CustomControlXML/LightControl.xml'/></LightControl>"
                                          L"<LightControl name='bare' width='10'/>"
                                          L"</HorizontalLayout></Window>");
         ASSERT_TRUE(w->Open(700, 560));
