@@ -4,16 +4,18 @@
 #include "AudioRecordUI.h"
 #include "ChartViewUI.h"
 #include "DeviceKeyButtonUI.h"
-#include "KeySetControlUI.h"
-#include "LightControlUI.h"
 #include "HandImgButtonUI.h"
 #include "HandImgSelectButtonUI.h"
 #include "RedioMacroButtonUI.h"
 #include "SelectPanelUI.h"
 #include "WndUI.h"
+#ifdef QUELLON_LIBRARY_CONTROLS
 #include "CircleProgressUI.h"
 #include "CloudShareListItemUI.h"
 #include "ComboEditContainerElementUI.h"
+#include "KeySetControlUI.h"
+#include "LightControlUI.h"
+#endif
 
 namespace ctltest {
 
@@ -30,11 +32,13 @@ void RegisterControls() {
     f->RegistControl(L"CAudioRecordUI", DuiLib::CAudioRecordUI::CreateControl);
     f->RegistControl(L"CWndUI", DuiLib::CWndUI::CreateControl);
     f->RegistControl(L"CChartViewUI", DuiLib::CChartViewUI::CreateControl);
+#ifdef QUELLON_LIBRARY_CONTROLS
     f->RegistControl(L"CCircleProgressUI", DuiLib::CCircleProgressUI::CreateControl);
     f->RegistControl(L"CComboEditContainerElementUI", DuiLib::CComboEditContainerElementUI::CreateControl);
     f->RegistControl(L"CCloudShareListItemUI", CCloudShareListItemUI::CreateControl);
     f->RegistControl(L"CLightControlUI", CLightControlUI::CreateControl);
     f->RegistControl(L"CKeySetControlUI", CKeySetControlUI::CreateControl);
+#endif
 }
 
 SkinFolder::SkinFolder() : m_old(DuiLib::CPaintManagerUI::GetResourcePath()) {
