@@ -1,6 +1,7 @@
 #include "UIDefine.h"
 #include <cwchar>
 #include <cwctype>
+#include <set>
 
 namespace DuiLib {
 
@@ -39,6 +40,18 @@ SIZE ParseSize(LPCTSTR s) {
     RECT rc = ParseRect(s);
     return SIZE{rc.left, rc.top};
 }
+
+namespace {
+std::set<const void*>& LiveRecords() {
+    static std::set<const void*> live;
+    return live;
+}
+} // namespace
+
+TPtrRecord::TPtrRecord() { LiveRecords().insert(this); }
+TPtrRecord::TPtrRecord(const TPtrRecord&) { LiveRecords().insert(this); }
+TPtrRecord::~TPtrRecord() { LiveRecords().erase(this); }
+bool TPtrRecord::IsLive(const void* p) { return p && LiveRecords().count(p) != 0; }
 
 bool ParseBool(LPCTSTR s) { return s && (_wcsicmp(s, L"true") == 0 || wcscmp(s, L"1") == 0); }
 

@@ -176,8 +176,14 @@ struct TDrawInfo {
 
 // Base of records the library allocates and hands to the program (a menu command, for one);
 // the program frees them with CPaintManagerUI::DeletePtr, which expects this base's address.
+// Every live record is known, so a pointer that arrives in a window message can be checked
+// (IsLive) before it is used: another process may post the same message number.
 struct TPtrRecord {
-    virtual ~TPtrRecord() = default;
+    TPtrRecord();
+    TPtrRecord(const TPtrRecord&);
+    TPtrRecord& operator=(const TPtrRecord&) = default;
+    virtual ~TPtrRecord();
+    static bool IsLive(const void* p);
 };
 
 // ---- interfaces ----------------------------------------------------------------------------------

@@ -92,7 +92,10 @@ void CPaintManagerUI::SetAllDPI(int iDPI) {
         if (IsLiveManager(pm)) pm->SetDPI(g_defaultDPI);
 }
 
-void CPaintManagerUI::DeletePtr(void* ptr) { delete static_cast<TPtrRecord*>(ptr); }
+void CPaintManagerUI::DeletePtr(void* ptr) {
+    // Only records the library made and has not freed yet: a forged or repeated pointer is ignored.
+    if (TPtrRecord::IsLive(ptr)) delete static_cast<TPtrRecord*>(ptr);
+}
 
 void CPaintManagerUI::Term() {
     for (auto& f : g_sharedFonts)

@@ -37,8 +37,12 @@ public:
     // Every live paint manager of the process.
     static const std::vector<CPaintManagerUI*>& GetPaintManagers();
     static void SetAllDPI(int iDPI);
-    // Frees a record the library allocated and handed to the program (menu commands).
+    // Frees a record the library allocated and handed to the program (menu commands); a
+    // pointer that is not a live library record is left alone.
     static void DeletePtr(void* ptr);
+    // True for a record the library allocated and has not freed (check before reading one
+    // that came in a window message).
+    static bool IsLivePtr(const void* ptr) { return TPtrRecord::IsLive(ptr); }
     static void Term();
     // False once the manager has been destroyed (controls check it before reaping themselves).
     static bool IsLive(const CPaintManagerUI* pManager);

@@ -43,3 +43,20 @@ TEST(DuiString, SearchCompareAndSlices) {
     EXPECT_TRUE(empty.IsEmpty());
     EXPECT_STREQ(L"", (const wchar_t*)empty);
 }
+
+#include "UIManager.h"
+
+TEST(DuiRecords, DeletePtrFreesOnlyLiveLibraryRecords) {
+    struct Cmd : DuiLib::TPtrRecord {
+        std::wstring name = L"item";
+    };
+    auto* cmd = new Cmd;
+    void* asPosted = static_cast<DuiLib::TPtrRecord*>(cmd);
+    EXPECT_TRUE(DuiLib::CPaintManagerUI::IsLivePtr(asPosted));
+    DuiLib::CPaintManagerUI::DeletePtr(asPosted);
+    EXPECT_FALSE(DuiLib::CPaintManagerUI::IsLivePtr(asPosted));
+    DuiLib::CPaintManagerUI::DeletePtr(asPosted);  // a second free is ignored
+    int local = 0;
+    DuiLib::CPaintManagerUI::DeletePtr(&local);    // so is a pointer that never was a record
+    DuiLib::CPaintManagerUI::DeletePtr(nullptr);
+}
