@@ -9,3 +9,23 @@ class CTarnockUSBDevice;
 // the power panel (when there is one) shows it and the main window (when set) is sent
 // WM_DEVICE_STATUS with byte 4. Returns whether the status was read.
 bool PollPageDeviceStatus(CTarnockUSBDevice& page);
+
+#include <vector>
+#include "UIString.h"
+
+// A page's name lists of the lighting panel and its macro names.
+struct PageNameLists {
+    std::vector<DuiLib::CDuiString>& macroNames;
+    std::vector<DuiLib::CDuiString>& defaultLightNames;
+    std::vector<int>& defaultLightVisible;
+    std::vector<int>& defaultLightValues;
+    std::vector<DuiLib::CDuiString>& areaLightNames;
+    std::vector<DuiLib::CDuiString>& userLightNames;
+};
+// Fills the lists for device kind index kind: the macro names ("MacroName" of "MacroInfo" in
+// the macro file, always emptied first); the default light names, visible flags and mode codes
+// ("DefaultLightName"[kind] of the template folder's "default_light.json"); the area light
+// names ("AreaLightName"[kind]) and the user light names ("LightInfo"[kind] of the user data
+// folder's "vorma_light.config"). A list whose array is missing keeps its content.
+void LoadPageNameLists(PageNameLists lists, int kind, const DuiLib::CDuiString& macroFile,
+                       const DuiLib::CDuiString& templateDir, const DuiLib::CDuiString& userDir);

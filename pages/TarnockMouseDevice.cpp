@@ -192,45 +192,10 @@ int CTarnockMouseDevice::ApplyProfile() {
 }
 
 void CTarnockMouseDevice::LoadNameLists() {
-    const int kind = m_deviceKindIndex;
-    m_macroNames.clear();
     const CDuiString userDir = GetUserDataDir();
-    Json::Value macros = m_jsonFile.ReadJsonFile(userDir + L"macro.config");
-    if (macros.isObject() && macros["MacroInfo"].isArray())
-        for (const Json::Value& m : macros["MacroInfo"])
-            m_macroNames.push_back(Utf8ToDuiString(m.isObject() ? m["MacroName"].asString() : std::string()));
-
-    auto element = [kind](const Json::Value& root, const char* key) -> const Json::Value* {
-        if (!root.isObject() || !root.isMember(key) || !root[key].isArray()) return nullptr;
-        const Json::Value& list = root[key];
-        if (kind < 0 || kind >= (int)list.size() || !list[kind].isArray()) return nullptr;
-        return &list[kind];
-    };
-    Json::Value defaults = m_jsonFile.ReadJsonFile(GetDefaultDataDir() + L"default_light.json");
-    if (!defaults.isNull()) {
-        if (const Json::Value* list = element(defaults, "DefaultLightName")) {
-            m_defaultLightNames.clear();
-            m_defaultLightVisible.clear();
-            m_defaultLightValues.clear();
-            for (const Json::Value& e : *list) {
-                const bool object = e.isObject();
-                m_defaultLightNames.push_back(Utf8ToDuiString(object && e["LightName"].isString() ? e["LightName"].asString() : ""));
-                m_defaultLightVisible.push_back(object && e["visible"].isBool() && e["visible"].asBool() ? 1 : 0);
-                m_defaultLightValues.push_back(object && e["value"].isNumeric() ? e["value"].asInt() : 0);
-            }
-        }
-        if (const Json::Value* list = element(defaults, "AreaLightName")) {
-            m_areaLightNames.clear();
-            for (const Json::Value& e : *list)
-                m_areaLightNames.push_back(Utf8ToDuiString(e.isObject() && e["LightName"].isString() ? e["LightName"].asString() : ""));
-        }
-    }
-    Json::Value user = m_jsonFile.ReadJsonFile(userDir + L"vorma_light.config");
-    if (const Json::Value* list = element(user, "LightInfo")) {
-        m_userLightNames.clear();
-        for (const Json::Value& e : *list)
-            m_userLightNames.push_back(Utf8ToDuiString(e.isObject() && e["LightName"].isString() ? e["LightName"].asString() : ""));
-    }
+    LoadPageNameLists({m_macroNames, m_defaultLightNames, m_defaultLightVisible, m_defaultLightValues, m_areaLightNames,
+                       m_userLightNames},
+                      m_deviceKindIndex, userDir + L"macro.config", GetDefaultDataDir(), userDir);
 }
 
 void CTarnockMouseDevice::RefreshControls() {

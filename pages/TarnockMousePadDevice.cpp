@@ -129,42 +129,10 @@ int CTarnockMousePadDevice::ApplyProfile() {
 }
 
 void CTarnockMousePadDevice::LoadNameLists() {
-    const int kind = m_deviceKindIndex;
     const CDuiString userDir = GetUserDataDir();
-    m_macroNames.clear();
-    Json::Value macros = m_jsonFile.ReadJsonFile(userDir + L"vorma_macro.config");
-    if (macros.isObject() && macros["MacroInfo"].isArray())
-        for (const Json::Value& m : macros["MacroInfo"])
-            m_macroNames.push_back(Utf8ToDuiString(m.isObject() && m["MacroName"].isString() ? m["MacroName"].asString() : ""));
-    auto element = [kind](const Json::Value& root, const char* key) -> const Json::Value* {
-        if (!root.isObject() || !root[key].isArray()) return nullptr;
-        const Json::Value& list = root[key];
-        if (kind < 0 || kind >= (int)list.size() || !list[kind].isArray()) return nullptr;
-        return &list[kind];
-    };
-    auto text = [](const Json::Value& e, const char* key) {
-        return Utf8ToDuiString(e.isObject() && e[key].isString() ? e[key].asString() : "");
-    };
-    Json::Value defaults = m_jsonFile.ReadJsonFile(GetDefaultDataDir() + L"default_light.json");
-    if (const Json::Value* list = element(defaults, "DefaultLightName")) {
-        m_defaultLightNames.clear();
-        m_defaultLightVisible.clear();
-        m_defaultLightValues.clear();
-        for (const Json::Value& e : *list) {
-            m_defaultLightNames.push_back(text(e, "LightName"));
-            m_defaultLightVisible.push_back(e.isObject() && e["visible"].isBool() && e["visible"].asBool() ? 1 : 0);
-            m_defaultLightValues.push_back(e.isObject() && e["value"].isNumeric() ? e["value"].asInt() : 0);
-        }
-    }
-    if (const Json::Value* list = element(defaults, "AreaLightName")) {
-        m_areaLightNames.clear();
-        for (const Json::Value& e : *list) m_areaLightNames.push_back(text(e, "LightName"));
-    }
-    Json::Value user = m_jsonFile.ReadJsonFile(userDir + L"vorma_light.config");
-    if (const Json::Value* list = element(user, "LightInfo")) {
-        m_userLightNames.clear();
-        for (const Json::Value& e : *list) m_userLightNames.push_back(text(e, "LightName"));
-    }
+    LoadPageNameLists({m_macroNames, m_defaultLightNames, m_defaultLightVisible, m_defaultLightValues, m_areaLightNames,
+                       m_userLightNames},
+                      m_deviceKindIndex, userDir + L"vorma_macro.config", GetDefaultDataDir(), userDir);
 }
 
 void CTarnockMousePadDevice::RefreshControls() {

@@ -15,6 +15,7 @@ public:
     using CTarnockMousePadDevice::m_columnMarks;
     using CTarnockMousePadDevice::m_effectPhase;
     using CTarnockMousePadDevice::m_record;
+    using CTarnockMousePadDevice::m_macroNames;
     LedColour Led(int i) const { return m_ledColours[i]; }
 };
 
@@ -187,4 +188,15 @@ TEST_F(MousePadTest, ConnectReadsProfileAndStartsTheLightThread) {
     pad.StopLightThread();
     // The template profile reached the user's file.
     EXPECT_TRUE(folder.Read(L"MousePad", L"pad_profile.Json")["Device"].isArray());
+}
+
+TEST_F(MousePadTest, NameListsReadThePadsOwnMacroList) {
+    WriteMacros(folder, L"MousePad", {1, 1, 1}); // "macro.config": not the pad's
+    Json::Value config;
+    config["MacroInfo"][0]["MacroName"] = "pad macro";
+    folder.Write(L"MousePad", L"vorma_macro.config", config);
+    pad.LoadNameLists();
+    ASSERT_EQ(1u, pad.m_macroNames.size());
+    EXPECT_EQ(DuiLib::CDuiString(L"pad macro"), pad.m_macroNames[0]);
+    EXPECT_EQ(9u, pad.m_defaultLightValues.size()); // kind 2 of the template file
 }
