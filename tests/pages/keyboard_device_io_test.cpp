@@ -466,3 +466,26 @@ TEST_F(KeyboardDeviceTest, MacroNumbersBeyondTheListSendNoEvents) {
     EXPECT_EQ(16 + 12 + 8, blob[2] | blob[3] << 8);
     EXPECT_EQ(0, blob[16 + 4 + 4 + 8] | blob[16 + 4 + 4 + 9] << 8); // the second block is empty
 }
+
+TEST_F(KeyboardDeviceTest, NameListsComeFromTheirFilesAndMissingOnesKeepTheLists) {
+    WriteMacros({1, 1});
+    kb->m_userLightNames = {L"kept"};
+    kb->LoadNameLists();
+    ASSERT_EQ(2u, kb->m_macroNames.size());
+    EXPECT_EQ(CDuiString(L"macro 1"), kb->m_macroNames[1]);
+    ASSERT_EQ(31u, kb->m_defaultLightValues.size());
+    EXPECT_EQ(254, kb->m_defaultLightValues[29]);
+    EXPECT_EQ(0, kb->m_defaultLightVisible[0]);
+    EXPECT_EQ(1, kb->m_defaultLightVisible[1]);
+    // No user light list: the names stay as they were; no macro list: no macro names.
+    EXPECT_EQ(1u, kb->m_userLightNames.size());
+    DeleteFileW(kb->GetUserDataDir() + L"macro.config");
+    kb->LoadNameLists();
+    EXPECT_TRUE(kb->m_macroNames.empty());
+    Json::Value user;
+    user["LightInfo"][0][0]["LightName"] = "mine";
+    CJsonFile::WriteJsonFile(kb->GetUserDataDir() + L"vorma_light.config", user);
+    kb->LoadNameLists();
+    ASSERT_EQ(1u, kb->m_userLightNames.size());
+    EXPECT_EQ(CDuiString(L"mine"), kb->m_userLightNames[0]);
+}

@@ -35,6 +35,8 @@ public:
     using CTarnockKeyboardDevice::m_keyToLed;
     using CTarnockKeyboardDevice::m_lightInfo;
     using CTarnockKeyboardDevice::m_macroNames;
+    using CTarnockKeyboardDevice::m_userLightNames;
+    using CTarnockKeyboardDevice::m_defaultLightVisible;
     using CTarnockKeyboardDevice::m_mirror;
     using CTarnockKeyboardDevice::m_ripplePlanes;
     using CTarnockKeyboardDevice::m_stepCounter;
