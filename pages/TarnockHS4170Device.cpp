@@ -3,6 +3,9 @@
 #include <cstring>
 #include "DebugOutput.h"
 #include "JsonAccess.h"
+#if defined(QUELLON_LIBRARY_CONTROLS)
+#include "LightControlUI.h"
+#endif
 #include "MagicControlUI.h"
 #include "StringHelpers.h"
 #include "Voice4170ControlUI.h"
@@ -73,11 +76,17 @@ void CTarnockHS4170Device::BuildPage() {
             keep(child, child->GetUserData());
         }
         if (!m_keyLightLayout) m_keyLightLayout = layoutControl;
-        // The profile bar (CDeviceProfileUI) and the lighting panel (CLightControlUI) are set up
-        // here once they are in the control library: the bar with device type 7, the user data
-        // folder and template path, its list and function tab 1 (the profile name then comes
-        // from its current profile); the lighting panel with device type 7 and the light-mode
-        // list from LoadNameLists (maximum brightness and speed 4).
+        // The profile bar (CDeviceProfileUI) is set up here once it is in the control library:
+        // device type 7, the user data folder and template path, its list and function tab 1
+        // (the page's profile name then comes from its current profile).
+#if defined(QUELLON_LIBRARY_CONTROLS)
+        if (auto* light = dynamic_cast<CLightControlUI*>(FindSubControl(L"LightControlItem"))) {
+            m_lightControl = light;
+            light->SetDeviceType(7);
+            LoadNameLists();
+            light->SetModeList(m_defaultLightNames, m_defaultLightVisible, 4, 4);
+        }
+#endif
         if (CControlUI* c = FindSubControl(L"MagicControlItem"))
             m_magicPanel = static_cast<CMagicControlUI*>(c->GetInterface(L"MagicControl"));
         if (m_magicPanel) m_magicPanel->SetDeviceType(7);
@@ -198,8 +207,9 @@ void CTarnockHS4170Device::LoadNameLists() {
 
 void CTarnockHS4170Device::RefreshControls() {
     LoadNameLists();
-    // The lighting panel shows the working light settings (CLightControlUI::SetLightInfo) once it
-    // is in the control library.
+#if defined(QUELLON_LIBRARY_CONTROLS)
+    if (m_lightControl) m_lightControl->SetLightInfo(m_lightInfo);
+#endif
     const HeadsetAudioSettings& a = m_audioSettings;
     if (m_magicPanel) {
         m_magicPanel->SetMagicEnable(a.MagicEnable != 0);

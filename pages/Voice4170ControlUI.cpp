@@ -1,13 +1,13 @@
 // The headset's voice panel.
 #include "Voice4170ControlUI.h"
-#if __has_include("UICombo.h") && __has_include("UIEdit.h") && __has_include("UIProgress.h")
+#if defined(QUELLON_LIBRARY_CONTROLS)
 #include "UICombo.h"
 #include "UIEdit.h"
 #include "UIList.h"
 #include "UIProgress.h"
 #define VOICE_PANEL_HAS_CONTROLS 1
 #else
-// The UI library's slider, combo and edit are not in this tree yet: the panel then has only its
+// Without the UI library's slider, combo and edit: the panel then has only its
 // options, and the band, volume and custom equaliser operations act as if their controls were
 // missing from the skin.
 #define VOICE_PANEL_HAS_CONTROLS 0

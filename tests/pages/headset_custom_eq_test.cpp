@@ -1,7 +1,7 @@
 // The headset's equaliser and volume handlers with a voice panel of real sliders, combo and
 // edit: custom equalisers saved, refused, selected and deleted, and the volumes sent to the chip.
 // These need the UI library's slider, combo and edit controls.
-#if __has_include("UICombo.h") && __has_include("UIEdit.h") && __has_include("UIProgress.h")
+#if defined(QUELLON_LIBRARY_CONTROLS)
 #include <memory>
 #include "../../platform/osconflib/SimConfControl.h"
 #include "HeadsetConfLib.h"

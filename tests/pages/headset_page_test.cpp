@@ -5,6 +5,9 @@
 #include <functional>
 #include "HeadsetTestSupport.h"
 #include "DeviceKeyButtonUI.h"
+#if defined(QUELLON_LIBRARY_CONTROLS)
+#include "LightControlUI.h"
+#endif
 #include "MagicControlUI.h"
 #include "Voice4170ControlUI.h"
 
@@ -194,7 +197,17 @@ TEST_F(HeadsetPageTest, BuildPageKeepsLightButtonsAndPanels) {
     auto* voice = new CVoice4170ControlUI;
     voice->SetName(L"Voice4170ControlItem");
     page.Add(voice);
+#if defined(QUELLON_LIBRARY_CONTROLS)
+    auto* light = new CLightControlUI;
+    light->SetName(L"LightControlItem");
+    page.Add(light);
+    page.m_defaultLightValues.clear();
+#endif
     page.BuildPage();
+#if defined(QUELLON_LIBRARY_CONTROLS)
+    EXPECT_EQ(7, light->GetDeviceType());
+    EXPECT_EQ(9u, page.LightModeValues().size()); // the template's list, for the lighting panel
+#endif
     EXPECT_EQ(byName, page.m_lightButtons[3]);
     EXPECT_EQ(byData, page.m_lightButtons[12]);
     EXPECT_EQ(0xFFFFFFu, byName->GetLightColor()); // shown white until the first frame
