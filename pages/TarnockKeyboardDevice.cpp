@@ -3,6 +3,7 @@
 #include "TarnockKeyboardDevice.h"
 #include <cstring>
 #include "DebugOutput.h"
+#include "MousePageMessages.h"
 #include "StringHelpers.h"
 
 using namespace DuiLib;
@@ -110,57 +111,10 @@ void CTarnockKeyboardDevice::BuildPage() {
 // ---- name lists ----------------------------------------------------------------------------------
 
 void CTarnockKeyboardDevice::LoadNameLists() {
-    const int kind = m_deviceKindIndex;
-    m_macroNames.clear();
-    {
-        const Json::Value config = m_jsonFile.ReadJsonFile(GetUserDataDir() + L"macro.config");
-        const Json::Value& list = config.isObject() ? config["MacroInfo"] : Json::Value::nullSingleton();
-        if (list.isArray())
-            for (const Json::Value& m : list) {
-                const Json::Value& name = m.isObject() ? m["MacroName"] : Json::Value::nullSingleton();
-                m_macroNames.push_back(name.isString() ? Utf8ToDuiString(name.asString()) : CDuiString());
-            }
-    }
-    {
-        const Json::Value doc = m_jsonFile.ReadJsonFile(GetDefaultDataDir() + L"default_light.json");
-        if (doc.isObject() && kind >= 0) {
-            const Json::Value& modes = doc["DefaultLightName"];
-            if (modes.isArray() && kind < (int)modes.size() && modes[kind].isArray()) {
-                m_defaultLightNames.clear();
-                m_defaultLightVisible.clear();
-                m_defaultLightValues.clear();
-                for (const Json::Value& e : modes[kind]) {
-                    if (!e.isObject()) continue;
-                    m_defaultLightNames.push_back(e["LightName"].isString() ? Utf8ToDuiString(e["LightName"].asString())
-                                                                           : CDuiString());
-                    m_defaultLightVisible.push_back(e["visible"].isBool() ? (e["visible"].asBool() ? 1 : 0)
-                                                    : e["visible"].isNumeric() ? (e["visible"].asInt() != 0) : 0);
-                    m_defaultLightValues.push_back(e["value"].isNumeric() ? e["value"].asInt() : 0);
-                }
-            }
-            const Json::Value& areas = doc["AreaLightName"];
-            if (areas.isArray() && kind < (int)areas.size() && areas[kind].isArray()) {
-                m_areaLightNames.clear();
-                for (const Json::Value& e : areas[kind])
-                    m_areaLightNames.push_back(e.isObject() && e["LightName"].isString()
-                                                   ? Utf8ToDuiString(e["LightName"].asString())
-                                                   : CDuiString());
-            }
-        }
-    }
-    {
-        const Json::Value doc = m_jsonFile.ReadJsonFile(GetUserDataDir() + L"vorma_light.config");
-        if (doc.isObject() && kind >= 0) {
-            const Json::Value& lists = doc["LightInfo"];
-            if (lists.isArray() && kind < (int)lists.size() && lists[kind].isArray()) {
-                m_userLightNames.clear();
-                for (const Json::Value& e : lists[kind])
-                    m_userLightNames.push_back(e.isObject() && e["LightName"].isString()
-                                                   ? Utf8ToDuiString(e["LightName"].asString())
-                                                   : CDuiString());
-            }
-        }
-    }
+    const CDuiString userDir = GetUserDataDir();
+    LoadPageNameLists({m_macroNames, m_defaultLightNames, m_defaultLightVisible, m_defaultLightValues, m_areaLightNames,
+                       m_userLightNames},
+                      m_deviceKindIndex, userDir + L"macro.config", GetDefaultDataDir(), userDir);
 }
 
 // ---- profile ---------------------------------------------------------------------------------------
