@@ -4,6 +4,10 @@
 #include <cstring>
 #include "DeviceIds.h"
 #include "StringHelpers.h"
+#if defined(QUELLON_LIBRARY_CONTROLS)
+#include "KeySetControlUI.h"
+#include "LightControlUI.h"
+#endif
 
 using namespace DuiLib;
 
@@ -90,19 +94,33 @@ void CTarnockMouseDevice::BuildPage() {
     }
     if (!m_keyLightLayout) return;
 
-    // The profile bar, the lighting, macro, key-assignment and recoil panels are set up here
-    // once they are in the control library: the profile bar is given device type 2, the user
-    // data folder and the template path, loads its list, selects function tab 1 and names the
-    // page's profile; the lighting panel gets device type 2 and the mode list (maxima 4 and 4);
-    // the macro editor its folder and list; the key-assignment panel its controls, device type
-    // 2, the main window and the macro names; the recoil editor its two folders, gun 0, bullet 0.
+    // The profile bar, the macro editor and the recoil editor are set up here once they are in
+    // the control library: the profile bar is given device type 2, the user data folder and the
+    // template path, loads its list, selects function tab 1 and names the page's profile; the
+    // macro editor gets its folder and loads its list (and its names go to the key-assignment
+    // panel); the recoil editor gets its two folders, gun 0 and bullet 0.
     m_profileControl = nullptr;
-    if (CControlUI* light = FindSubControl(L"LightControlItem")) {
-        (void)light;
+    CControlUI* light = FindSubControl(L"LightControlItem");
+#if defined(QUELLON_LIBRARY_CONTROLS)
+    m_lightControl = dynamic_cast<CLightControlUI*>(light);
+    if (m_lightControl) {
+        m_lightControl->SetDeviceType(2);
         LoadNameLists();
+        m_lightControl->SetModeList(m_defaultLightNames, m_defaultLightVisible, 4, 4);
     }
+#else
+    if (light) LoadNameLists();
+#endif
     m_macroControl = FindSubControl(L"MacroControlItem");
     m_keySetControl = FindSubControl(L"KeySetControlItem");
+#if defined(QUELLON_LIBRARY_CONTROLS)
+    if (auto* keySet = dynamic_cast<CKeySetControlUI*>(m_keySetControl)) {
+        keySet->InitControls();
+        keySet->SetDeviceType(2);
+        keySet->ShowKeySetLayout(false);
+        keySet->SetMainWindow(m_mainWindow);
+    }
+#endif
     m_shootControl = FindSubControl(L"ShootControlItem");
     ShowMouseOptionPage(0);
 }
@@ -201,8 +219,9 @@ void CTarnockMouseDevice::LoadNameLists() {
 void CTarnockMouseDevice::RefreshControls() {
     LoadNameLists();
     ShowKeyAssignments();
-    // The lighting panel shows the working light settings (CLightControlUI::SetLightInfo) once
-    // the panel is in the control library.
+#if defined(QUELLON_LIBRARY_CONTROLS)
+    if (m_lightControl) m_lightControl->SetLightInfo(m_lightInfo);
+#endif
     for (int i = 0; i < MOUSE_DPI_STAGE_COUNT && i < (int)m_dpiStages.size(); ++i) {
         const DPIStage& s = m_dpiStages[i];
         SetDpiStageEnabled(i, s.StageActive);

@@ -2,6 +2,9 @@
 #include "TarnockMousePadDevice.h"
 #include <cstring>
 #include "StringHelpers.h"
+#if defined(QUELLON_LIBRARY_CONTROLS)
+#include "LightControlUI.h"
+#endif
 
 using namespace DuiLib;
 
@@ -65,9 +68,17 @@ void CTarnockMousePadDevice::BuildPage() {
     if (!m_keyLightLayout) m_keyLightLayout = picture;
     m_profile.SetDefaultProfilePath(GetDefaultProfilePath());
     // The profile bar (device type, folders, its list, function tab 1, the page's profile name)
-    // and the lighting panel (device type, mode list with maxima 4 and 4) are set up here once
-    // they are in the control library.
-    if (FindSubControl(L"LightControlItem")) LoadNameLists();
+    // is set up here once it is in the control library.
+    CControlUI* light = FindSubControl(L"LightControlItem");
+#if defined(QUELLON_LIBRARY_CONTROLS)
+    m_lightControl = dynamic_cast<CLightControlUI*>(light);
+    if (!m_lightControl) return;
+    m_lightControl->SetDeviceType(m_deviceType);
+    LoadNameLists();
+    m_lightControl->SetModeList(m_defaultLightNames, m_defaultLightVisible, 4, 4);
+#else
+    if (light) LoadNameLists();
+#endif
 }
 
 // ---- profile ----------------------------------------------------------------------------------
@@ -137,8 +148,9 @@ void CTarnockMousePadDevice::LoadNameLists() {
 
 void CTarnockMousePadDevice::RefreshControls() {
     LoadNameLists();
-    // The lighting panel shows the working light settings (CLightControlUI::SetLightInfo) once
-    // the panel is in the control library.
+#if defined(QUELLON_LIBRARY_CONTROLS)
+    if (m_lightControl) m_lightControl->SetLightInfo(m_lightInfo);
+#endif
 }
 
 // ---- device -----------------------------------------------------------------------------------
