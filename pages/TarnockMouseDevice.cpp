@@ -41,11 +41,8 @@ void CTarnockMouseDevice::InitPage() { BuildPage(); }
 
 void CTarnockMouseDevice::BuildPage() {
     if (m_pageXml.IsEmpty()) {
-        SetKeyCount(0);
-        SetLedCount(0);
-        m_ledColours.clear();
-        m_lightButtons.clear();
-        m_keyButtons.clear();
+        // Without a skin the base empties the counts and the button and colour vectors.
+        CTarnockUSBDevice::InitPage();
         return;
     }
     CControlUI* settings = FindSubControl(L"mouse_device_seting_layout");

@@ -34,11 +34,8 @@ void CTarnockMousePadDevice::InitPage() { BuildPage(); }
 
 void CTarnockMousePadDevice::BuildPage() {
     if (m_pageXml.IsEmpty()) {
-        SetKeyCount(0);
-        SetLedCount(0);
-        m_ledColours.clear();
-        m_lightButtons.clear();
-        m_keyButtons.clear();
+        // Without a skin the base empties the counts and the button and colour vectors.
+        CTarnockUSBDevice::InitPage();
         return;
     }
     CControlUI* picture = FindSubControl(L"mousepad_device_key_light");
