@@ -1,0 +1,16 @@
+#include "FileIds.h"
+#include <cwchar>
+
+bool IsPlainFileName(const DuiLib::CDuiString& name) {
+    if (name.IsEmpty() || name == L"." || name == L"..") return false;
+    for (int i = 0; i < name.GetLength(); ++i) {
+        const wchar_t c = name.GetAt(i);
+        if (c < 32 || wcschr(L"\\/:*?\"<>|", c)) return false;
+    }
+    return true;
+}
+
+DuiLib::CDuiString FileOfId(const DuiLib::CDuiString& folder, const DuiLib::CDuiString& id, const wchar_t* extension) {
+    if (!IsPlainFileName(id)) return DuiLib::CDuiString();
+    return folder + id + extension;
+}
