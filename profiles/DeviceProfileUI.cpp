@@ -84,7 +84,7 @@ void CDeviceProfileUI::LoadProfileList() {
     // A list file that is there but could not be read is left alone: a first-run list written
     // over it would lose every profile.
     if (status != JsonReadStatus::Unreadable && (!list.isArray() || list.size() == 0)) {
-        const std::string id = m_json.FormatLocalTimeStamp();
+        const std::string id = NewId();
         Json::Value& entries = JsonSlot(m_listDocument, "profilelist");
         entries = Json::Value(Json::arrayValue);
         entries[0] = NewEntry(L"profile1", id);
@@ -223,6 +223,16 @@ void CDeviceProfileUI::WriteProfileFile(Json::Value document, const CDuiString& 
     m_json.WriteJsonFile(path, document);
 }
 
+std::string CDeviceProfileUI::NewId() {
+    const Json::Value list = m_json.ReadJsonFile(GetProfileListPath());
+    return NewUniqueStamp([&](const std::string& id) {
+        const Json::Value& entries = JsonChild(list, "profilelist");
+        for (Json::ArrayIndex i = 0; entries.isArray() && i < entries.size(); ++i)
+            if (JsonText(JsonChild(entries[i], "profileUUID")) == id) return true;
+        return GetFileAttributesW(GetProfileFilePath(Utf8ToDuiString(id)).GetData()) != INVALID_FILE_ATTRIBUTES;
+    });
+}
+
 void CDeviceProfileUI::AddProfile() {
     CComboUI* combo = Combo();
     if (!combo || combo->GetCount() >= kMaxAddedProfiles) return;
@@ -232,7 +242,7 @@ void CDeviceProfileUI::AddProfile() {
         if (!ComboHasName(name)) break;
     }
     const int index = AppendComboItem(name);
-    const std::string id = m_json.FormatLocalTimeStamp();
+    const std::string id = NewId();
     if (!StoreNewEntry(index, name, id, true)) return;
     WriteProfileFile(m_json.ReadJsonFile(m_defaultProfileFile), name, id);
 }
@@ -277,7 +287,7 @@ void CDeviceProfileUI::CopyProfile() {
         GetProfileFilePath(ToWide(JsonChild(JsonItem(JsonChild(before, "profilelist"), sel), "profileUUID")));
 
     const int index = AppendComboItem(name);
-    const std::string id = m_json.FormatLocalTimeStamp();
+    const std::string id = NewId();
     if (!StoreNewEntry(index, name, id, false)) return;
     WriteProfileFile(sourceFile.IsEmpty() ? Json::Value() : m_json.ReadJsonFile(sourceFile), name, id);
 }
@@ -293,7 +303,7 @@ void CDeviceProfileUI::ImportProfile(const CDuiString& path) {
         name += suffix;
     }
     const int index = AppendComboItem(name);
-    const std::string id = m_json.FormatLocalTimeStamp();
+    const std::string id = NewId();
     if (!StoreNewEntry(index, name, id, false)) return;
     WriteProfileFile(document, name, id);
 }

@@ -74,6 +74,8 @@ private:
     // Writes document as the profile file of id with its root "profilename" and "profileUUID".
     void WriteProfileFile(Json::Value document, const DuiLib::CDuiString& name, const std::string& id);
     void HideMissingTabs();
+    // A new profile id that no entry and no file of the folder has yet.
+    std::string NewId();
 
     int m_deviceType = 0;
     DuiLib::CDuiString m_profileFolder;

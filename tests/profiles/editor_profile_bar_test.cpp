@@ -1,6 +1,7 @@
 // The profile list bar in a real window: its list file, first run, selection, function tabs
 // and the list operations, on real files in a temporary user folder.
 #include <gtest/gtest.h>
+#include <set>
 #include "DeviceProfileUI.h"
 #include "JsonFile.h"
 #include "StringHelpers.h"
@@ -237,8 +238,14 @@ TEST_F(ProfileBarTest, FiftyEntriesStopAddButNotCopyOrImport) {
     for (int i = 0; i < 60; ++i) bar->AddProfile();
     ASSERT_EQ(50, Combo()->GetCount());
     ASSERT_EQ(50u, List()["profilelist"].size());
-    // Each new entry has its own id and file (ids are taken to the millisecond).
-    EXPECT_TRUE(FileExists(dir.Path() + Utf8ToWide(IdAt(49)) + L".Json"));
+    // Each new entry has its own id and file, however fast they come (ids are taken to the
+    // millisecond).
+    std::set<std::string> ids;
+    for (int i = 0; i < 50; ++i) {
+        ids.insert(IdAt(i));
+        EXPECT_EQ(ListNames()[i], ProfileFile(IdAt(i))["profilename"].asString());
+    }
+    EXPECT_EQ(50u, ids.size());
     bar->CopyProfile();
     EXPECT_EQ(51, Combo()->GetCount());
     EXPECT_EQ("profile1 copy", ListNames().back());

@@ -1,5 +1,6 @@
 #include "editor_window.h"
 #include "DeviceProfileUI.h"
+#include "MacroControlUI.h"
 
 namespace editortest {
 
@@ -11,6 +12,7 @@ void PrepareSkin() {
     DuiLib::CPaintManagerUI::SetResourcePath((testsupport::ExeFolder() + L"skin\\").c_str());
     DuiLib::CControlFactory* factory = DuiLib::CControlFactory::GetInstance();
     factory->RegistControl(L"CDeviceProfileUI", &CDeviceProfileUI::CreateControl);
+    factory->RegistControl(L"CMacroControlUI", &CMacroControlUI::CreateControl);
     // The library's own list, combo and edit classes, for a library build that registers them
     // only with the program's resources.
     if (!factory->IsRegistered(L"Combo")) factory->RegistControl(L"CComboUI", [] { return (DuiLib::CControlUI*)new DuiLib::CComboUI; });
