@@ -87,9 +87,10 @@ bool SameFile(const DuiLib::CDuiString& a, const DuiLib::CDuiString& b) {
 
 }  // namespace
 
-void CopyFileText(const DuiLib::CDuiString& source, const DuiLib::CDuiString& destination) {
+void CopyFileText(const DuiLib::CDuiString& source, const DuiLib::CDuiString& destination, bool keepWithoutSource) {
     if (SameFile(source, destination)) return;
     FILE* in = _wfsopen(source.GetData(), L"rt", _SH_DENYNO);
+    if (!in && keepWithoutSource) return;
     FILE* out = _wfsopen(destination.GetData(), L"wt", _SH_DENYNO);
     if (in && out) {
         for (int c = fgetc(in); c != EOF; c = fgetc(in)) fputc(c, out);

@@ -53,5 +53,8 @@ bool DecodeMacroEvent(Json::Value event, uint8_t out[4]);
 // time, both files open for others to read and write meanwhile. The destination is created or
 // emptied first; a source that cannot be opened leaves an empty destination; nothing is
 // reported. A source and destination that name the same file are left alone: emptying the
-// destination would have emptied the source.
-void CopyFileText(const DuiLib::CDuiString& source, const DuiLib::CDuiString& destination);
+// destination would have emptied the source. With keepWithoutSource, a destination is also
+// left alone when the source cannot be opened (a reset or import must not empty the user's
+// file because the file to copy is gone).
+void CopyFileText(const DuiLib::CDuiString& source, const DuiLib::CDuiString& destination,
+                  bool keepWithoutSource = false);

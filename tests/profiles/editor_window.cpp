@@ -1,6 +1,7 @@
 #include "editor_window.h"
 #include "DeviceProfileUI.h"
 #include "MacroControlUI.h"
+#include "ShootControlUI.h"
 
 namespace editortest {
 
@@ -13,6 +14,7 @@ void PrepareSkin() {
     DuiLib::CControlFactory* factory = DuiLib::CControlFactory::GetInstance();
     factory->RegistControl(L"CDeviceProfileUI", &CDeviceProfileUI::CreateControl);
     factory->RegistControl(L"CMacroControlUI", &CMacroControlUI::CreateControl);
+    factory->RegistControl(L"CShootControlUI", &CShootControlUI::CreateControl);
     // The library's own list, combo and edit classes, for a library build that registers them
     // only with the program's resources.
     if (!factory->IsRegistered(L"Combo")) factory->RegistControl(L"CComboUI", [] { return (DuiLib::CControlUI*)new DuiLib::CComboUI; });
