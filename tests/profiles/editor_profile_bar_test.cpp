@@ -297,8 +297,9 @@ TEST_F(ProfileBarTest, DeleteRecordsTheEntryBeforeAndRemovesTheFile) {
         EXPECT_EQ(c.left, ListNames()) << c.selected;
         EXPECT_EQ(c.recorded, recordedBeforeReselect) << c.selected;
         EXPECT_FALSE(FileExists(dir.Path() + L"id_" + std::to_wstring(c.selected + 1) + L".Json"));
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             if (i != c.selected) EXPECT_TRUE(FileExists(dir.Path() + L"id_" + std::to_wstring(i + 1) + L".Json"));
+        }
         // The combo chose a neighbour itself and said so; the shell follows that.
         EXPECT_EQ(std::vector<std::wstring>{L"itemselect:device_profile_combo"}, window->Types({L"itemselect"}));
         EXPECT_EQ(2, Combo()->GetCount());
