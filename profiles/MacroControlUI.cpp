@@ -1,3 +1,5 @@
+// Built once the UI library has its combo, edit and list controls.
+#if __has_include("UICombo.h") && __has_include("UIEdit.h") && __has_include("UIList.h")
 #include "MacroControlUI.h"
 #include "FileIds.h"
 #include "JsonAccess.h"
@@ -464,3 +466,4 @@ void CMacroControlUI::DeleteAllActions() {
     list->RemoveAll();
     list->SelectItem(-1, false, false);
 }
+#endif
