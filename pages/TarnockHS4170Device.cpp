@@ -133,19 +133,26 @@ int CTarnockHS4170Device::LoadProfile() {
     SetProfilePaths();
     m_profileData.LoadProfile(GetProfilePath());
     ApplyProfile();
+    TakeAudioSettings();
+    return 1;
+}
+
+void CTarnockHS4170Device::TakeAudioSettings() {
     m_audioSettings = m_profileData.GetSystemSetStages();
     if (m_audioSettings.EqType == CHs4170Profiledata::kCustomEqType)
         m_bandValues = m_profileData.GetCustomEQHzValues(m_audioSettings.CustomEqSeletIndex);
     else
         m_bandValues = m_profileData.GetEQHzValues(m_audioSettings.EqType);
     m_customEqNames = m_profileData.GetCustomEQNames();
-    return 1;
 }
 
 void CTarnockHS4170Device::LoadDefaultProfile() {
     SetProfilePaths();
     m_profileData.LoadProfile(GetDefaultProfilePath());
     ApplyProfile();
+    // The reset takes the template's audio settings too: the panels show them, and the next
+    // audio change stores them with its own, instead of the ones from before the reset.
+    TakeAudioSettings();
     SaveProfile();
     RefreshControls();
 }

@@ -131,6 +131,8 @@ protected:
     std::vector<int> SliderBandValues();
     void ShowBandValues();
     void StoreAudioSettings();
+    // The audio settings, band values and custom equaliser names of the loaded profile.
+    void TakeAudioSettings();
 
     CHs4170Profiledata m_profileData;
     CVoice4170ControlUI* m_voicePanel = nullptr;

@@ -174,6 +174,25 @@ TEST_F(HeadsetPageTest, ApplyProfileFillsTheLightBytesOfTheRecord) {
     EXPECT_EQ(9, again.GetLightSettings().blue);
 }
 
+TEST_F(HeadsetPageTest, AResetTakesTheTemplatesAudioSettingsAsWellAsItsLights) {
+    page.LoadProfile();
+    page.OnEqPresetSelected(2);
+    page.OnMagicVoiceSelected(3);
+    LightInfo info{};
+    info.mode = 7;
+    page.SetLightSettings(info);
+    page.SaveProfile();
+    page.LoadDefaultProfile();
+    // The template holds light mode 0, equaliser preset 5 and no voice effect.
+    EXPECT_EQ(0, page.GetLightSettings().mode);
+    EXPECT_EQ(5, page.AudioSettings().EqType);
+    EXPECT_EQ(0, page.AudioSettings().MagicType);
+    EXPECT_EQ(page.ProfileData().GetEQHzValues(5), page.BandValues());
+    // The next audio change keeps the reset's other values.
+    page.OnMagicVoiceSelected(1);
+    EXPECT_EQ(5, page.ProfileData().GetSystemSetStages().EqType);
+}
+
 TEST_F(HeadsetPageTest, TheTemplateLightListGivesIdenticalIndexesAndCodes) {
     page.LoadNameLists();
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}), page.LightModeValues());
