@@ -105,13 +105,18 @@ int CTarnockMouseDevice::IsDpiStageEnabled(int i) {
 }
 
 void CTarnockMouseDevice::SetSystemStages(uint32_t a, uint32_t b, uint32_t c) {
+    TakeSystemStages({a, b, c});
+    m_profile.SetSystemStages(a, b, c);
+}
+
+void CTarnockMouseDevice::TakeSystemStages(const std::array<uint32_t, 3>& words) {
+    const uint32_t a = words[0], b = words[1], c = words[2];
     m_systemStages.DoubleClickTime = (uint16_t)a;
     m_systemStages.MouseSpeed = (uint16_t)(a >> 16);
     m_systemStages.PointerPrecision = (uint16_t)b;
     m_systemStages.ScorllPage = (uint16_t)(b >> 16);
     m_systemStages.WheelScorlllinse = (uint16_t)c;
     m_systemStages.PollingRate = (uint16_t)(c >> 16);
-    m_profile.SetSystemStages(a, b, c);
 }
 
 std::array<uint32_t, 3> CTarnockMouseDevice::GetSystemStages() const {

@@ -159,8 +159,7 @@ int CTarnockMouseDevice::LoadProfile() {
     m_keyList = m_profile.GetKeyList();
     ApplyProfile();
     m_dpiStages = m_profile.GetDPIStages();
-    const auto words = m_profile.GetSystemStages();
-    SetSystemStages(words[0], words[1], words[2]);
+    TakeSystemStages(m_profile.GetSystemStages());
     return 1;
 }
 
@@ -169,8 +168,7 @@ void CTarnockMouseDevice::LoadDefaultProfile() {
     m_keyList = m_profile.GetKeyList();
     ApplyProfile();
     m_dpiStages = m_profile.GetDPIStages();
-    const auto words = m_profile.GetSystemStages();
-    SetSystemStages(words[0], words[1], words[2]);
+    TakeSystemStages(m_profile.GetSystemStages());
     SaveProfile();
     RefreshControls();
 }

@@ -159,6 +159,8 @@ public:
 protected:
     static int DefaultRandom();
     bool IsCoarseStepModel() const;
+    // The page's copy of the system values, from the three words (the profile is not written).
+    void TakeSystemStages(const std::array<uint32_t, 3>& words);
     // Over 2.4 GHz: whether the device answers; wired always true.
     bool LinkUp() { return !m_commandChannel.m_is24G || m_commandChannel.QueryOnline(); }
     // The data of the macro and recoil commands from the event lists of its entries.

@@ -381,3 +381,17 @@ TEST_F(MouseSkinTest, MousePadSkinHasItsFifteenLights) {
     pad->InitPage();
     for (int i = 0; i < 15; ++i) EXPECT_NE(nullptr, pad->LightButtons()[i]) << i;
 }
+
+TEST_F(MousePageTest, LoadingAProfileWithoutSystemValuesAddsNone) {
+    page->LoadProfile();
+    Json::Value file = folder->Read(L"mouse", L"profile_1.Json");
+    file["Device"][0].removeMember("SystemStages");
+    folder->Write(L"mouse", L"profile_1.Json", file);
+    TestMouse fresh;
+    Configure(fresh);
+    fresh.LoadProfile();
+    fresh.SaveProfile();
+    // No values of our own were written in (the profile data may keep an empty member).
+    EXPECT_FALSE(folder->Read(L"mouse", L"profile_1.Json")["Device"][0]["SystemStages"].isObject());
+    EXPECT_EQ(0, fresh.m_systemStages.DoubleClickTime);
+}
