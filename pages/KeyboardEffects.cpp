@@ -3,6 +3,9 @@
 // colours, with the set-ups that run when the mode changes and the light thread's mode table.
 #include <cstdlib>
 #include <cstring>
+#if defined(QUELLON_LIBRARY_CONTROLS)
+#include "LightControlUI.h"
+#endif
 #include "TarnockKeyboardDevice.h"
 
 namespace {
@@ -344,9 +347,27 @@ void CTarnockKeyboardDevice::EffectCustomStatic() {
     for (int i = 0; i < n; ++i) m_ledColours[i].level = Brightness();
 }
 
+int CTarnockKeyboardDevice::PanelCustomGroup() {
+#if defined(QUELLON_LIBRARY_CONTROLS)
+    if (m_lightControl) return m_lightControl->GetCustomMode();
+#endif
+    return -1;
+}
+
+void CTarnockKeyboardDevice::StoreCustomLayout(int group) {
+    std::vector<KeyColour> colours;
+    {
+        CSingleLock lock(&m_effectLock, TRUE);
+        for (const LedColour& c : m_ledColours) colours.push_back(KeyColour{c.red, c.green, c.blue, c.level});
+    }
+    m_profileData->SetLightColorInfo(colours, group);
+    SaveProfile();
+}
+
 void CTarnockKeyboardDevice::SetCustomLightIndex(int group) {
-    // The lighting panel (CLightControlUI::SetCustomMode) shows the group once that panel is in
-    // the control library.
+#if defined(QUELLON_LIBRARY_CONTROLS)
+    if (m_lightControl) m_lightControl->SetCustomMode(group);
+#endif
     m_profileData->SetCustomLightModeGroupIndex(group);
 }
 
@@ -358,8 +379,9 @@ void CTarnockKeyboardDevice::LoadCustomLights() {
         for (size_t i = 0; i < m_ledColours.size() && i < colours.size(); ++i)
             m_ledColours[i] = LedColour{colours[i].red, colours[i].green, colours[i].blue, colours[i].alpha};
     }
-    // The lighting panel selects the group (CLightControlUI::SetCustomMode) once it is in the
-    // control library.
+#if defined(QUELLON_LIBRARY_CONTROLS)
+    if (m_lightControl) m_lightControl->SetCustomMode(group);
+#endif
     WriteCustomKeyColours();
 }
 
@@ -374,9 +396,9 @@ void CTarnockKeyboardDevice::FillCustomLights(bool on) {
         }
     }
     WriteCustomKeyColours();
-    // The colours are stored as the group that the lighting panel has selected
-    // (CLightControlUI::GetCustomMode); without the panel no group is selected and nothing is
-    // stored.
+    // Stored only as the group the lighting panel has selected.
+    const int group = PanelCustomGroup();
+    if (group != -1) StoreCustomLayout(group);
 }
 
 void CTarnockKeyboardDevice::PaintKeyColour(int key) {
@@ -388,9 +410,17 @@ void CTarnockKeyboardDevice::PaintKeyColour(int key) {
         m_ledColours[key].green = m_lightInfo.green;
         m_ledColours[key].blue = m_lightInfo.blue;
     }
-    // The group to store the layout in is the one the lighting panel has selected
-    // (CLightControlUI::GetCustomMode); until that panel is in the control library none is, and
-    // the key changes on screen only.
+    // Without a group selected in the lighting panel the key changes on screen only.
+    const int group = PanelCustomGroup();
+    if (group == -1) return;
+    StoreCustomLayout(group);
+    BYTE frame[LIGHT_FRAME_SIZE];
+    BuildCustomColourFrame(frame, false);
+    if (!m_commandChannel.m_is24G) {
+        int count = DeviceLedCount() * 3;
+        if (count > LIGHT_FRAME_SIZE) count = LIGHT_FRAME_SIZE;
+        m_commandChannel.WriteKeyColours(frame, count, m_lightInfo.customGroup, 512);
+    }
 }
 
 // ---- the light thread ------------------------------------------------------------------------------

@@ -3,6 +3,11 @@
 #include "TarnockKeyboardDevice.h"
 #include <cstring>
 #include "DebugOutput.h"
+// The panels are there once the UI library has the controls they stand on.
+#if defined(QUELLON_LIBRARY_CONTROLS)
+#include "KeySetControlUI.h"
+#include "LightControlUI.h"
+#endif
 #include "MousePageMessages.h"
 #include "StringHelpers.h"
 
@@ -99,13 +104,24 @@ void CTarnockKeyboardDevice::BuildPage() {
         }
     }
     if (!m_keyLightLayout) m_keyLightLayout = layoutControl;
-    // The profile bar ("DeviceProfileItem"), the lighting panel ("LightControlItem"), the macro
-    // panel ("MacroControlItem") and the key-assignment panel ("KeySetControlItem") are set up
-    // here once their classes are in the control library; until then the page is built without
-    // them and the name lists are loaded for the page itself.
+    // The profile bar ("DeviceProfileItem") and the macro panel ("MacroControlItem") are set up
+    // here once their classes are in the control library.
     m_macroControl = FindPageControl(L"MacroControlItem");
-    m_keySetControl = FindPageControl(L"KeySetControlItem");
-    if (FindPageControl(L"LightControlItem")) LoadNameLists();
+#if defined(QUELLON_LIBRARY_CONTROLS)
+    if (auto* light = dynamic_cast<CLightControlUI*>(FindPageControl(L"LightControlItem"))) {
+        m_lightControl = light;
+        light->SetDeviceType(m_deviceType);
+        LoadNameLists();
+        light->SetModeList(m_defaultLightNames, m_defaultLightVisible, 4, 4);
+    }
+    if (auto* keySet = dynamic_cast<CKeySetControlUI*>(FindPageControl(L"KeySetControlItem"))) {
+        m_keySetControl = keySet;
+        keySet->InitControls();
+        keySet->SetDeviceType(1);
+        keySet->ShowKeySetLayout(false);
+        keySet->SetMainWindow(m_mainWindow);
+    }
+#endif
 }
 
 // ---- name lists ----------------------------------------------------------------------------------
@@ -186,8 +202,12 @@ int CTarnockKeyboardDevice::ApplyProfile() {
 void CTarnockKeyboardDevice::RefreshControls() {
     LoadNameLists();
     ShowKeyAssignments();
-    // The lighting panel (CLightControlUI::SetLightInfo / SetAudioLightInfo) shows the working
-    // light settings once that panel is in the control library.
+#if defined(QUELLON_LIBRARY_CONTROLS)
+    if (m_lightControl) {
+        m_lightControl->SetLightInfo(m_lightInfo);
+        m_lightControl->SetAudioLightInfo(m_audioLightInfo);
+    }
+#endif
     SetWinLockOption(m_system.WinFlag != 0);
     SetWFlagOption(m_system.WFlag != 0);
     Set6FlagOption(m_system.Key6Flag != 0);
@@ -222,11 +242,18 @@ void CTarnockKeyboardDevice::SetLightSettings(LightInfo info) {
 
 void CTarnockKeyboardDevice::SetAudioLightSettings(AudioLightInfo info) {
     CTarnockUSBDevice::SetAudioLightSettings(info);
+#if defined(QUELLON_LIBRARY_CONTROLS)
+    if (m_lightControl) m_lightControl->SetAudioLightInfo(m_audioLightInfo);
+#endif
     m_profileData->SetAudioLightInfo(m_audioLightInfo);
 }
 
 AudioLightInfo CTarnockKeyboardDevice::GetAudioLightSettings(bool takeShownColour) {
-    return CTarnockUSBDevice::GetAudioLightSettings(takeShownColour);
+    m_audioLightInfo = CTarnockUSBDevice::GetAudioLightSettings(takeShownColour);
+#if defined(QUELLON_LIBRARY_CONTROLS)
+    if (m_lightControl) m_audioLightInfo = m_lightControl->GetAudioLightInfo(takeShownColour);
+#endif
+    return m_audioLightInfo;
 }
 
 void CTarnockKeyboardDevice::SetFunctionSwitch(int type) {

@@ -40,6 +40,8 @@ constexpr int KB_SETTINGS_RECORD_SIZE = 27;
 constexpr int KB_SETTINGS_STRIDE = 25;
 constexpr int KB_MACRO_HEADER_SIZE = 16;
 
+class CKeySetControlUI;
+
 class CTarnockKeyboardDevice : public CTarnockUSBDevice {
 public:
     CTarnockKeyboardDevice();
@@ -209,6 +211,10 @@ protected:
     // at its slot, for the slots that fit the 512-byte buffer.
     void BuildCustomColourFrame(BYTE frame[LIGHT_FRAME_SIZE], bool scaleByLevel);
     int DeviceLedCount() const { return m_deviceInfo[5]; }
+    // The custom group the lighting panel has selected; -1 without one (or without the panel).
+    int PanelCustomGroup();
+    // Stores the LED colour vector as the profile's custom layout of the group and saves it.
+    void StoreCustomLayout(int group);
     Json::Value ReadMacroConfig();
     // Loads the profile file at path and takes its key list, light and system settings.
     void TakeProfileFrom(const DuiLib::CDuiString& path);
@@ -234,7 +240,7 @@ protected:
     std::unique_ptr<CKeyboardProfiledata> m_profileData;
     bool m_profilePathsGiven = false;
     // Cached controls.
-    DuiLib::CControlUI* m_keySetControl = nullptr;
+    CKeySetControlUI* m_keySetControl = nullptr;
     DuiLib::CControlUI* m_macroControl = nullptr;
     DuiLib::COptionUI* m_winLockOption = nullptr;
     DuiLib::COptionUI* m_wFlagOption = nullptr;
