@@ -1,6 +1,7 @@
 #include "UIResourceManager.h"
 #include <pugixml.hpp>
 #include <shlwapi.h>
+#include "UIManager.h"
 
 namespace DuiLib {
 
@@ -12,10 +13,9 @@ CResourceManager* CResourceManager::GetInstance() {
 CDuiString CResourceManager::ResolvePath(LPCTSTR file) {
     if (!file || !*file) return CDuiString();
     if (!PathIsRelativeW(file)) return CDuiString(file);
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    PathRemoveFileSpecW(exe);
-    return CDuiString(exe) + L"\\skin\\" + file;
+    CDuiString base = CPaintManagerUI::GetResourcePath();
+    if (base.IsEmpty()) base = CPaintManagerUI::GetInstancePath();
+    return base + file;
 }
 
 bool CResourceManager::LoadResource(LPCTSTR xml, LPCTSTR /*type*/) {
@@ -101,4 +101,31 @@ void CResourceManager::ReloadText() {
     EnumThreadWindows(GetCurrentThreadId(), InvalidateOne, 0);
 }
 
+} // namespace DuiLib
+
+// ---- control classes of this part of the library ----------------------------------------------
+// Registered here because every program that shows a window reaches this module (language
+// lookups), so the registrations are always linked in, even for classes that only skins name.
+#include "UIDlgBuilder.h"
+#include "UIEdit.h"
+#include "UIRichEdit.h"
+#include "UICombo.h"
+#include "UIList.h"
+#include "UIProgress.h"
+#include "UIColorPalette.h"
+
+namespace DuiLib {
+DUI_REGISTER_CONTROL(CEditUI);
+DUI_REGISTER_CONTROL(CRichEditUI);
+DUI_REGISTER_CONTROL(CComboUI);
+DUI_REGISTER_CONTROL(CListUI);
+DUI_REGISTER_CONTROL(CListExUI);
+DUI_REGISTER_CONTROL(CListHeaderUI);
+DUI_REGISTER_CONTROL(CListHeaderItemUI);
+DUI_REGISTER_CONTROL(CListLabelElementUI);
+DUI_REGISTER_CONTROL(CListTextElementUI);
+DUI_REGISTER_CONTROL(CListContainerElementUI);
+DUI_REGISTER_CONTROL(CProgressUI);
+DUI_REGISTER_CONTROL(CSliderUI);
+DUI_REGISTER_CONTROL(CColorPaletteUI);
 } // namespace DuiLib

@@ -53,7 +53,7 @@ public:
     // manager relays out, so that texts given as keys show in the new language.
     void ReloadText();
 
-    // Base folder for relative names when no resource path is set elsewhere.
+    // A relative name below the resource path (the program folder while none is set).
     static CDuiString ResolvePath(LPCTSTR file);
 
 private:

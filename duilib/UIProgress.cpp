@@ -1,0 +1,251 @@
+#include "UIProgress.h"
+#include "UIManager.h"
+#include "UIRender.h"
+#include <cwchar>
+
+namespace DuiLib {
+
+// ---- CProgressUI -----------------------------------------------------------------------------
+
+CProgressUI::CProgressUI() {
+    m_uTextStyle = DT_SINGLELINE | DT_CENTER | DT_VCENTER;
+}
+
+LPCTSTR CProgressUI::GetClass() const { return L"ProgressUI"; }
+
+LPVOID CProgressUI::GetInterface(LPCTSTR pstrName) {
+    if (pstrName && wcscmp(pstrName, DUI_CTR_PROGRESS) == 0) return static_cast<CProgressUI*>(this);
+    return CLabelUI::GetInterface(pstrName);
+}
+
+int CProgressUI::Clamp(int v) const {
+    if (v > m_nMax) v = m_nMax;
+    if (v < m_nMin) v = m_nMin;
+    return v;
+}
+
+void CProgressUI::SetHorizontal(bool bHorizontal) {
+    if (m_bHorizontal == bHorizontal) return;
+    m_bHorizontal = bHorizontal;
+    Invalidate();
+}
+
+void CProgressUI::SetStretchForeImage(bool bStretch) {
+    m_bStretchForeImage = bStretch;
+    Invalidate();
+}
+
+void CProgressUI::SetMinValue(int nMin) {
+    m_nMin = nMin;
+    if (m_nMax < m_nMin) m_nMax = m_nMin;
+    m_nValue = Clamp(m_nValue);
+    Invalidate();
+}
+
+void CProgressUI::SetMaxValue(int nMax) {
+    m_nMax = nMax;
+    if (m_nMin > m_nMax) m_nMin = m_nMax;
+    m_nValue = Clamp(m_nValue);
+    Invalidate();
+}
+
+void CProgressUI::SetValue(int nValue) {
+    nValue = Clamp(nValue);
+    if (nValue == m_nValue) return;
+    m_nValue = nValue;
+    Invalidate();
+}
+
+RECT CProgressUI::GetFillRect() const {
+    RECT rc = m_rcItem;
+    long long span = (long long)m_nMax - m_nMin;
+    long long done = (long long)m_nValue - m_nMin;
+    if (span <= 0) {
+        if (m_bHorizontal) rc.right = rc.left;
+        else rc.top = rc.bottom;
+        return rc;
+    }
+    if (m_bHorizontal) rc.right = rc.left + (LONG)((rc.right - rc.left) * done / span);
+    else rc.top = rc.bottom - (LONG)((rc.bottom - rc.top) * done / span);
+    return rc;
+}
+
+void CProgressUI::PaintForeColor(HDC hDC) {
+    if (m_dwForeColor == 0) return;
+    RECT rc = GetFillRect();
+    if (rc.right > rc.left && rc.bottom > rc.top) CRenderEngine::DrawColor(hDC, rc, m_dwForeColor);
+}
+
+void CProgressUI::PaintForeImage(HDC hDC) {
+    if (m_sForeImage.IsEmpty()) return;
+    RECT rc = GetFillRect();
+    if (rc.right <= rc.left || rc.bottom <= rc.top) return;
+    CDuiString modify;
+    modify.Format(L"dest='%d,%d,%d,%d'", rc.left - m_rcItem.left, rc.top - m_rcItem.top,
+                  rc.right - m_rcItem.left, rc.bottom - m_rcItem.top);
+    DrawImage(hDC, m_sForeImage, modify);
+}
+
+void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    if (wcscmp(pstrName, L"hor") == 0) SetHorizontal(ParseBool(pstrValue));
+    else if (wcscmp(pstrName, L"isstretchfore") == 0) SetStretchForeImage(ParseBool(pstrValue));
+    else if (wcscmp(pstrName, L"min") == 0) SetMinValue(_wtoi(pstrValue));
+    else if (wcscmp(pstrName, L"max") == 0) SetMaxValue(_wtoi(pstrValue));
+    else if (wcscmp(pstrName, L"value") == 0) SetValue(_wtoi(pstrValue));
+    else CLabelUI::SetAttribute(pstrName, pstrValue);
+}
+
+// ---- CSliderUI -------------------------------------------------------------------------------
+
+CSliderUI::CSliderUI() {
+    m_uTextStyle = DT_SINGLELINE | DT_CENTER;
+}
+
+LPCTSTR CSliderUI::GetClass() const { return L"SliderUI"; }
+
+LPVOID CSliderUI::GetInterface(LPCTSTR pstrName) {
+    if (pstrName && wcscmp(pstrName, DUI_CTR_SLIDER) == 0) return static_cast<CSliderUI*>(this);
+    return CProgressUI::GetInterface(pstrName);
+}
+
+UINT CSliderUI::GetControlFlags() const { return IsEnabled() ? UIFLAG_SETCURSOR : 0; }
+
+void CSliderUI::SetEnabled(bool bEnable) {
+    CProgressUI::SetEnabled(bEnable);
+    if (!IsEnabled()) m_uButtonState = 0;
+}
+
+void CSliderUI::SetThumbImage(LPCTSTR p) { m_sThumbImage = p ? p : L""; Invalidate(); }
+void CSliderUI::SetThumbHotImage(LPCTSTR p) { m_sThumbHotImage = p ? p : L""; Invalidate(); }
+void CSliderUI::SetThumbPushedImage(LPCTSTR p) { m_sThumbPushedImage = p ? p : L""; Invalidate(); }
+
+RECT CSliderUI::GetThumbRect() const {
+    int cx = Scale(m_szThumb.cx), cy = Scale(m_szThumb.cy);
+    long long span = (long long)m_nMax - m_nMin;
+    long long done = (long long)m_nValue - m_nMin;
+    RECT rc;
+    if (m_bHorizontal) {
+        int track = (m_rcItem.right - m_rcItem.left) - cx;
+        int left = m_rcItem.left + (span > 0 ? (int)(track * done / span) : 0);
+        int top = (m_rcItem.top + m_rcItem.bottom - cy) / 2;
+        rc = RECT{left, top, left + cx, top + cy};
+    } else {
+        int track = (m_rcItem.bottom - m_rcItem.top) - cy;
+        int top = m_rcItem.bottom - cy - (span > 0 ? (int)(track * done / span) : 0);
+        int left = (m_rcItem.left + m_rcItem.right - cx) / 2;
+        rc = RECT{left, top, left + cx, top + cy};
+    }
+    return rc;
+}
+
+int CSliderUI::ValueFromPoint(POINT pt) const {
+    long long span = (long long)m_nMax - m_nMin;
+    if (span <= 0) return m_nMin;
+    int cx = Scale(m_szThumb.cx), cy = Scale(m_szThumb.cy);
+    long long track, pos;
+    if (m_bHorizontal) {
+        track = (m_rcItem.right - m_rcItem.left) - cx;
+        pos = pt.x - m_rcItem.left - cx / 2;
+    } else {
+        track = (m_rcItem.bottom - m_rcItem.top) - cy;
+        pos = m_rcItem.bottom - pt.y - cy / 2;
+    }
+    if (track <= 0) return m_nMin;
+    if (pos <= 0) return m_nMin;
+    if (pos >= track) return m_nMax;
+    // Round to the nearest step of the range.
+    long long v = m_nMin + (pos * span + track / 2) / track;
+    return Clamp((int)v);
+}
+
+void CSliderUI::DoEvent(TEventUI& event) {
+    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
+        if (m_pParent) m_pParent->DoEvent(event);
+        else CProgressUI::DoEvent(event);
+        return;
+    }
+    switch (event.Type) {
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_DBLCLICK:
+        if (IsEnabled()) {
+            m_nValueAtPress = m_nValue;
+            RECT thumb = GetThumbRect();
+            // A press on the track jumps the thumb there; the drag goes on from that point.
+            if (!PtInRect(&thumb, event.ptMouse)) SetValue(ValueFromPoint(event.ptMouse));
+            m_uButtonState |= UISTATE_CAPTURED | UISTATE_PUSHED;
+            Invalidate();
+        }
+        return;
+    case UIEVENT_MOUSEMOVE:
+        if (m_uButtonState & UISTATE_CAPTURED) {
+            int v = ValueFromPoint(event.ptMouse);
+            if (v != m_nValue) {
+                SetValue(v);
+                if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_MOVEVALUECHANGED);
+            }
+        } else {
+            RECT thumb = GetThumbRect();
+            UINT hot = PtInRect(&thumb, event.ptMouse) ? UISTATE_HOT : 0;
+            if ((m_uButtonState & UISTATE_HOT) != hot) {
+                m_uButtonState = (m_uButtonState & ~UISTATE_HOT) | hot;
+                Invalidate();
+            }
+        }
+        return;
+    case UIEVENT_BUTTONUP:
+        if (m_uButtonState & UISTATE_CAPTURED) {
+            m_uButtonState &= ~(UISTATE_CAPTURED | UISTATE_PUSHED);
+            Invalidate();
+            if (m_nValue != m_nValueAtPress && m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_VALUECHANGED);
+        }
+        return;
+    case UIEVENT_SCROLLWHEEL:
+        if (IsEnabled()) {
+            int old = m_nValue;
+            // Wheel up raises the value (the paint manager gives the direction as SB_LINEUP/DOWN).
+            SetValue(m_nValue + (LOWORD(event.wParam) == SB_LINEUP ? m_nStep : -m_nStep));
+            if (m_nValue != old && m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_VALUECHANGED);
+        }
+        return;
+    case UIEVENT_MOUSEENTER:
+        return;
+    case UIEVENT_MOUSELEAVE:
+        if (m_uButtonState & UISTATE_HOT) {
+            m_uButtonState &= ~UISTATE_HOT;
+            Invalidate();
+        }
+        return;
+    case UIEVENT_SETCURSOR:
+        ::SetCursor(LoadCursorW(nullptr, (LPCWSTR)IDC_HAND));
+        return;
+    default:
+        break;
+    }
+    CProgressUI::DoEvent(event);
+}
+
+void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    if (wcscmp(pstrName, L"thumbimage") == 0) SetThumbImage(pstrValue);
+    else if (wcscmp(pstrName, L"thumbhotimage") == 0) SetThumbHotImage(pstrValue);
+    else if (wcscmp(pstrName, L"thumbpushedimage") == 0) SetThumbPushedImage(pstrValue);
+    else if (wcscmp(pstrName, L"thumbsize") == 0) SetThumbSize(ParseSize(pstrValue));
+    else if (wcscmp(pstrName, L"step") == 0) SetChangeStep(_wtoi(pstrValue));
+    else CProgressUI::SetAttribute(pstrName, pstrValue);
+}
+
+void CSliderUI::PaintStatusImage(HDC hDC) {
+    CProgressUI::PaintStatusImage(hDC);
+    RECT thumb = GetThumbRect();
+    CDuiString modify;
+    modify.Format(L"dest='%d,%d,%d,%d'", thumb.left - m_rcItem.left, thumb.top - m_rcItem.top,
+                  thumb.right - m_rcItem.left, thumb.bottom - m_rcItem.top);
+    const CDuiString* image = &m_sThumbImage;
+    if ((m_uButtonState & UISTATE_CAPTURED) && !m_sThumbPushedImage.IsEmpty()) image = &m_sThumbPushedImage;
+    else if ((m_uButtonState & UISTATE_HOT) && !m_sThumbHotImage.IsEmpty()) image = &m_sThumbHotImage;
+    if (!image->IsEmpty() && DrawImage(hDC, *image, modify)) return;
+    // No thumb image: a plain knob so the slider stays usable with a colour-only skin.
+    DWORD color = (m_uButtonState & UISTATE_CAPTURED) ? 0xFF0A84D8 : (m_uButtonState & UISTATE_HOT) ? 0xFF3AA0F0 : 0xFFE0E0E0;
+    CRenderEngine::DrawColor(hDC, thumb, color);
+}
+
+} // namespace DuiLib
