@@ -427,7 +427,11 @@ void CComboWnd::Paint(HDC hdc) {
         bool selected = m_rows[r] == m_pOwner->GetCurSel();
         UINT state = r == m_hot ? UISTATE_HOT : 0;
         DrawListItemBk(mem, c, pm, info, rc, selected && r != m_hot, state, m_rows[r]);
-        if (item) {
+        if (c->GetInterface(DUI_CTR_LISTCONTAINERELEMENT)) {
+            // A row made of controls paints itself, laid out in this window's coordinates.
+            c->SetPos(rc, false);
+            c->DoPaint(mem, rc);
+        } else if (item) {
             DWORD color = !c->IsEnabled() ? info->dwDisabledTextColor
                           : r == m_hot    ? info->dwHotTextColor
                           : selected      ? info->dwSelectedTextColor

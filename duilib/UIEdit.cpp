@@ -126,13 +126,18 @@ DWORD CEditUI::GetNativeStyle() const {
     return style;
 }
 
-RECT CEditUI::GetNativeRect() const {
+RECT CEditUI::GetTextRect() const {
     RECT rc = m_rcItem;
     RECT pad = Scale(m_rcTextPadding);
     rc.left += pad.left;
     rc.right -= pad.right;
     rc.top += pad.top;
     rc.bottom -= pad.bottom;
+    return rc;
+}
+
+RECT CEditUI::GetNativeRect() const {
+    RECT rc = GetTextRect();
     if ((GetNativeStyle() & ES_MULTILINE) == 0 && m_pManager) {
         // A single-line edit is as tall as its font, centred in the box.
         const TFontInfo* f = m_pManager->GetFontInfo(m_iFont);
@@ -392,12 +397,7 @@ void CEditUI::PaintText(HDC hDC) {
         text.Empty();
         for (int i = 0; i < m_sText.GetLength(); ++i) text += m_cPasswordChar;
     }
-    RECT rc = m_rcItem;
-    RECT pad = Scale(m_rcTextPadding);
-    rc.left += pad.left;
-    rc.right -= pad.right;
-    rc.top += pad.top;
-    rc.bottom -= pad.bottom;
+    RECT rc = GetTextRect();
     DWORD color = IsEnabled() ? (m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultFontColor())
                               : (m_dwDisabledTextColor ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor());
     CRenderEngine::DrawText(hDC, m_pManager, rc, text, color, m_iFont, m_uTextStyle | DT_NOPREFIX);

@@ -65,6 +65,8 @@ protected:
     // Opens the native edit (caret at the point when one is given).
     bool OpenNative(const POINT* ptCaret);
     void CloseNative();
+    // The box inside the text padding, and where the native edit goes in it.
+    RECT GetTextRect() const;
     RECT GetNativeRect() const;
     // Text of the native edit changed: keep it and tell the window.
     void OnNativeChanged();

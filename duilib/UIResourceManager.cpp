@@ -96,8 +96,11 @@ BOOL CALLBACK InvalidateOne(HWND hwnd, LPARAM) {
 }
 
 void CResourceManager::ReloadText() {
-    // Controls in key mode look their text up when they paint or are read, so a repaint of
-    // every window of this thread shows the new language.
+    // Controls in key mode look their text up when they paint or are read, so a new layout
+    // (texts change widths) and a repaint of every window show the new language. Pop-ups
+    // without a paint manager (menus, drop-downs) repaint too.
+    for (CPaintManagerUI* pm : CPaintManagerUI::GetPaintManagers())
+        if (pm) pm->NeedUpdate();
     EnumThreadWindows(GetCurrentThreadId(), InvalidateOne, 0);
 }
 

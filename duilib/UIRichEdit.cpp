@@ -38,12 +38,7 @@ void CRichEditUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
 
 void CRichEditUI::PaintText(HDC hDC) {
     if (!m_hEdit && m_sText.IsEmpty() && !m_sTipValue.IsEmpty() && m_pManager) {
-        RECT rc = m_rcItem;
-        RECT pad = Scale(m_rcTextPadding);
-        rc.left += pad.left;
-        rc.right -= pad.right;
-        rc.top += pad.top;
-        rc.bottom -= pad.bottom;
+        RECT rc = GetTextRect();
         CRenderEngine::DrawText(hDC, m_pManager, rc, m_sTipValue, m_dwTipValueColor, m_iFont,
                                 DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
         return;
