@@ -52,6 +52,9 @@ TEST_F(ComboTest, SelectionNotifiesOnlyWhenAsked) {
         EXPECT_EQ(combo->GetCurSel(), c.curSel) << c.index;
         EXPECT_EQ(wnd->Count(DUI_MSGTYPE_ITEMSELECT), c.notes) << c.index;
     }
+    combo->SelectItem(2, true, false);  // with the focus, without a notification
+    EXPECT_TRUE(combo->IsFocused());
+    EXPECT_EQ(wnd->Count(DUI_MSGTYPE_ITEMSELECT), 0);
     combo->SelectItem(0);
     const Note* n = wnd->Last(DUI_MSGTYPE_ITEMSELECT);
     ASSERT_NE(n, nullptr);
@@ -188,6 +191,8 @@ TEST_F(ListTest, SelectionFromCode) {
     EXPECT_TRUE(static_cast<CListLabelElementUI*>(Row(3))->IsSelected());
 
     EXPECT_TRUE(list->SelectItem(4));  // the default notifies
+    EXPECT_EQ(wnd->Count(DUI_MSGTYPE_ITEMSELECT), 1);
+    EXPECT_TRUE(list->SelectItem(4));  // the same row again: nothing
     EXPECT_EQ(wnd->Count(DUI_MSGTYPE_ITEMSELECT), 1);
     EXPECT_FALSE(static_cast<CListLabelElementUI*>(Row(3))->IsSelected());
 
