@@ -88,9 +88,10 @@ protected:
         std::wstring xml = L"<Window size=\"" + std::to_wstring(cx) + L"," + std::to_wstring(cy) +
                            L"\"><Font id=\"0\" name=\"Tahoma\" size=\"12\" default=\"true\"/>" + body + L"</Window>";
         wnd = new TestWnd(xml);
-        ASSERT_TRUE(wnd->Create(nullptr, L"controls test", WS_POPUP | WS_VISIBLE, 0, 10, 10, cx, cy));
-        ::ShowWindow(wnd->GetHWND(), SW_SHOW);
-        SetForegroundWindow(wnd->GetHWND());
+        ASSERT_TRUE(wnd->Create(nullptr, L"controls test", WS_POPUP, 0, 10, 10, cx, cy));
+        // Shown without activation: under Wine without a window manager, destroying an active
+        // window waits 2 s. Tests that need the activation (edits, pop-ups) take it themselves.
+        ::SetWindowPos(wnd->GetHWND(), HWND_TOP, 10, 10, cx, cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);
         Pump(30);
         wnd->pm().UpdateNow();
         Pump(10);
