@@ -152,4 +152,17 @@ TEST_F(SyncThreadTest, AReReadRequestArmsTheTabsTimerOnTheUiThread) {
     w.Destroy();
 }
 
+TEST(UiHandOver, WorkForAPageThatIsGoneIsDropped) {
+    int ran = 0;
+    {
+        TestPage page;
+        page.PostToUi([&ran] { ++ran; });
+        Pump();
+        EXPECT_EQ(1, ran);
+        page.PostToUi([&ran] { ++ran; });
+    } // destroyed before the UI thread got to the work
+    Pump(20);
+    EXPECT_EQ(1, ran);
+}
+
 } // namespace
