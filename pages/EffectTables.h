@@ -63,6 +63,19 @@ inline constexpr std::array<BYTE, 96> WaveCurveTable = effect_tables_detail::Mak
 inline constexpr BYTE MouseEffectSpeedRow[5] = {28, 23, 18, 13, 7};
 // Pass counts of the light records' colour-cycle step.
 inline constexpr BYTE ColourCycleSpeedRow[5] = {15, 12, 8, 5, 2};
+// Ticks between two steps per speed index of the keyboard's modes 0-30 (rows of modes that
+// play the light records instead are unused).
+inline constexpr BYTE KeyboardEffectSpeedTable[31][5] = {
+    {15, 12, 8, 5, 2}, // 0 (light records)
+    {15, 12, 8, 5, 2}, {15, 12, 8, 5, 2}, {12, 8, 5, 2, 1}, {11, 7, 3, 2, 1},  // 1-4
+    {15, 12, 8, 5, 2}, {15, 12, 8, 5, 2}, {15, 12, 8, 5, 2}, {15, 12, 8, 5, 2}, // 5-8
+    {15, 12, 8, 5, 2}, {15, 12, 8, 5, 2}, {15, 11, 7, 3, 1}, {16, 12, 8, 5, 2}, // 9-12
+    {15, 11, 7, 3, 1}, {11, 7, 3, 2, 1},  {15, 12, 8, 5, 2}, {15, 12, 8, 5, 2}, // 13-16
+    {15, 12, 8, 5, 2}, {20, 12, 8, 5, 2}, {20, 12, 8, 5, 2}, {20, 12, 8, 5, 2}, // 17-20 (19 records)
+    {20, 12, 8, 5, 2}, {20, 12, 8, 5, 2}, {20, 12, 8, 5, 2}, {20, 12, 8, 5, 2}, // 21-24
+    {20, 12, 8, 5, 2}, {15, 12, 8, 5, 2}, {20, 12, 8, 5, 2}, {20, 12, 8, 5, 2}, // 25-28
+    {2, 2, 2, 2, 2},   {20, 12, 8, 5, 2},                                       // 29 (every 2nd tick), 30
+};
 
 constexpr int MAX_PAGE_KEYS = 170;    // key positions of the largest page
 constexpr int COLUMN_MARK_COUNT = 23;
