@@ -4,6 +4,7 @@
 #include "DebugOutput.h"
 #include "JsonAccess.h"
 #if defined(QUELLON_LIBRARY_CONTROLS)
+#include "DeviceProfileUI.h"
 #include "LightControlUI.h"
 #endif
 #include "MagicControlUI.h"
@@ -76,10 +77,18 @@ void CTarnockHS4170Device::BuildPage() {
             keep(child, child->GetUserData());
         }
         if (!m_keyLightLayout) m_keyLightLayout = layoutControl;
-        // The profile bar (CDeviceProfileUI) is set up here once it is in the control library:
-        // device type 7, the user data folder and template path, its list and function tab 1
-        // (the page's profile name then comes from its current profile).
 #if defined(QUELLON_LIBRARY_CONTROLS)
+        // The profile bar names the page's profile file: its current profile.
+        if (auto* bar = dynamic_cast<CDeviceProfileUI*>(FindSubControl(L"DeviceProfileItem"))) {
+            m_profileControl = bar;
+            bar->SetDeviceType(7);
+            bar->SetProfilePaths(GetUserDataDir(), GetDefaultProfilePath());
+            bar->LoadProfileList();
+            bar->SelectFunctionTab(1);
+            // A bar without its list names no profile; the page then keeps the name it has.
+            const CDuiString id = bar->GetCurrentProfileId();
+            if (!id.IsEmpty()) SetProfileName(id.GetData());
+        }
         if (auto* light = dynamic_cast<CLightControlUI*>(FindSubControl(L"LightControlItem"))) {
             m_lightControl = light;
             light->SetDeviceType(7);

@@ -6,6 +6,7 @@
 #include "HeadsetTestSupport.h"
 #include "DeviceKeyButtonUI.h"
 #if defined(QUELLON_LIBRARY_CONTROLS)
+#include "DeviceProfileUI.h"
 #include "LightControlUI.h"
 #endif
 #include "MagicControlUI.h"
@@ -14,6 +15,7 @@
 using namespace pagetest;
 using namespace headsettest;
 using DuiLib::CDeviceKeyButtonUI;
+using DuiLib::CDuiString;
 
 namespace {
 
@@ -221,9 +223,15 @@ TEST_F(HeadsetPageTest, BuildPageKeepsLightButtonsAndPanels) {
     light->SetName(L"LightControlItem");
     page.Add(light);
     page.m_defaultLightValues.clear();
+    auto* bar = new CDeviceProfileUI;
+    bar->SetName(L"DeviceProfileItem");
+    page.Add(bar);
 #endif
     page.BuildPage();
 #if defined(QUELLON_LIBRARY_CONTROLS)
+    // A bar built without its combo names no profile: the page keeps its own name.
+    EXPECT_TRUE(bar->GetCurrentProfileId().IsEmpty());
+    EXPECT_EQ(CDuiString(L"hs_page_test"), page.GetProfileName());
     EXPECT_EQ(7, light->GetDeviceType());
     EXPECT_EQ(9u, page.LightModeValues().size()); // the template's list, for the lighting panel
 #endif
