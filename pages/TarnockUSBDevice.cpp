@@ -3,6 +3,7 @@
 #include <cstring>
 #include "DebugOutput.h"
 #include "DeviceKeyButtonUI.h"
+#include "LightControlUI.h"
 #include "DeviceOptionUI.h"
 #include "MpDevicePowerUI.h"
 #include "StringHelpers.h"
@@ -222,14 +223,23 @@ void CTarnockUSBDevice::SetFunctionSwitch(int type) {
 
 void CTarnockUSBDevice::SetAudioLightSettings(AudioLightInfo info) {
     m_audioLightInfo = info;
-    // The lighting panel (CLightControlUI::SetAudioLightInfo) shows the record once that panel
-    // is in the control library.
+    if (!m_lightControl) return;
+    // The panel throws when its skin lacks an audio control; the record is kept all the same
+    // and a panel without those controls must not take the program down.
+    try {
+        m_lightControl->SetAudioLightInfo(info);
+    } catch (const std::exception&) {
+        DebugOutput(L" SetAudioLightInfo control is NULL");
+    }
 }
 
 AudioLightInfo CTarnockUSBDevice::GetAudioLightSettings(bool takeShownColour) {
-    // Read back from the lighting panel (CLightControlUI::GetAudioLightInfo) once it is in the
-    // control library; until then the stored record is the answer.
-    (void)takeShownColour;
+    if (!m_lightControl) return m_audioLightInfo;
+    try {
+        m_audioLightInfo = m_lightControl->GetAudioLightInfo(takeShownColour);
+    } catch (const std::exception&) {
+        DebugOutput(L"GetAudioLightInfo control is NULL");
+    }
     return m_audioLightInfo;
 }
 

@@ -2,6 +2,7 @@
 // folder and the notification filter.
 #include "PagesTestSupport.h"
 #include "DeviceKeyButtonUI.h"
+#include "LightControlUI.h"
 #include "MpDevicePowerUI.h"
 
 using namespace pagetest;
@@ -193,6 +194,26 @@ TEST(BasePage, NotificationsPassOnlyFromTheControlTheirNameFindsFirst) {
         page.Notify(msg);
     }
     EXPECT_EQ(2, page.clicks); // the first twin and the single one
+}
+
+// A page whose lighting panel lacks its audio controls keeps its audio record and goes on.
+class PanelPage : public TestPage {
+public:
+    void UsePanel(CLightControlUI* panel) { m_lightControl = panel; }
+};
+
+TEST(BasePage, AudioLightRecordSurvivesAPanelWithoutItsControls) {
+    PanelPage page;
+    AudioLightInfo info{3, 1, 2, 3, 4, 5, 6, 1, 0};
+    page.SetAudioLightSettings(info); // no panel: stored only
+    EXPECT_EQ(3, page.GetAudioLightSettings(false).audioMode);
+    CLightControlUI panel;
+    page.UsePanel(&panel);
+    info.audioMode = 5;
+    page.SetAudioLightSettings(info);
+    AudioLightInfo back = page.GetAudioLightSettings(true);
+    EXPECT_EQ(5, back.audioMode);
+    EXPECT_EQ(6, back.fgBlue);
 }
 
 class SoftwareLightingTest : public SimPageTest {};
