@@ -154,6 +154,24 @@ void CComboUI::OnDropDownClosed() {
     CloseDropDown();
 }
 
+void CComboUI::SetVisible(bool bVisible) {
+    CContainerUI::SetVisible(bVisible);
+    if (!IsVisible()) CloseDropDown();
+}
+
+void CComboUI::SetInternVisible(bool bVisible) {
+    CContainerUI::SetInternVisible(bVisible);
+    if (!IsVisible()) CloseDropDown();
+}
+
+void CComboUI::SetEnabled(bool bEnable) {
+    CContainerUI::SetEnabled(bEnable);
+    if (!IsEnabled()) {
+        CloseDropDown();
+        m_uButtonState = 0;
+    }
+}
+
 void CComboUI::SetPos(RECT rc, bool bNeedInvalidate) {
     // The items live in the drop-down, not inside the box: only the box itself is placed.
     CControlUI::SetPos(rc, bNeedInvalidate);

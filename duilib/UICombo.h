@@ -52,6 +52,10 @@ public:
     void SetDisabledImage(LPCTSTR s) { m_sDisabledImage = s ? s : L""; Invalidate(); }
     UINT GetButtonState() const { return m_uButtonState; }
 
+    // Hiding or disabling the box closes its drop-down.
+    void SetVisible(bool bVisible = true) override;
+    void SetInternVisible(bool bVisible = true) override;
+    void SetEnabled(bool bEnable = true) override;
     void SetPos(RECT rc, bool bNeedInvalidate = true) override;
     void Move(SIZE szOffset, bool bNeedInvalidate = true) override;
     void DoEvent(TEventUI& event) override;

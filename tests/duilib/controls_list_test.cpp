@@ -140,6 +140,15 @@ TEST_F(ComboTest, DropDownClosesOnEscapeAndWhenItLosesTheActivation) {
     SetActiveWindow(wnd->GetHWND());
     Pump(50);
     EXPECT_FALSE(combo->IsDropped());
+
+    Pump(200);
+    Click(combo);
+    Pump(20);
+    ASSERT_TRUE(combo->IsDropped());
+    combo->SetEnabled(false);  // a disabled (or hidden) box has no open drop-down
+    EXPECT_FALSE(combo->IsDropped());
+    Click(combo);
+    EXPECT_FALSE(combo->IsDropped());
 }
 
 // ---- lists ----------------------------------------------------------------------------------
