@@ -97,7 +97,10 @@ TEST(DuiWindow, ShowModalReturnsTheCloseValueAndKeepsOtherTimersRunning) {
     };
     ASSERT_TRUE(dlg.Create(owner.GetHWND(), L"dlg", WS_POPUP, 0, 200, 200, 100, 100));
     // Click the button from inside the modal loop.
+    // The click waits until the owner's timer has been seen running inside the modal loop, so a
+    // loaded machine that delivers timers late doesn't end the loop before they fire.
     ::SetTimer(dlg.GetHWND(), 5, 100, [](HWND h, UINT, UINT_PTR id, DWORD) {
+        if (ownerTicks < 3) return;
         ::KillTimer(h, id);
         ::SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(50, 50));
         ::SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
