@@ -1,5 +1,3 @@
-// Built once the UI library has its combo, edit and list controls.
-#if __has_include("UICombo.h") && __has_include("UIEdit.h") && __has_include("UIList.h")
 #include "DeviceProfileUI.h"
 #include <vector>
 #include "FileIds.h"
@@ -381,4 +379,3 @@ int CDeviceProfileUI::RenameProfile(const CDuiString& name) {
     }
     return 1;
 }
-#endif

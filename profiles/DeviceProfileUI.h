@@ -1,6 +1,4 @@
 #pragma once
-// Built once the UI library has its combo, edit and list controls.
-#if __has_include("UICombo.h") && __has_include("UIEdit.h") && __has_include("UIList.h")
 // The profile list bar of a device page: keeps the device's named profiles in "ProfileList.ini"
 // of the device's user data folder, one profile file (id + ".Json") per entry, shows them in
 // the combo "device_profile_combo", the selected name in "device_profile_name_edit", and
@@ -90,4 +88,3 @@ private:
     DuiLib::CControlUI* m_pMenuLayout = nullptr;
     CJsonFile m_json;
 };
-#endif

@@ -1,5 +1,3 @@
-// Built once the UI library has its combo, edit and list controls.
-#if __has_include("UICombo.h") && __has_include("UIEdit.h") && __has_include("UIList.h")
 #include "MacroControlUI.h"
 #include "FileIds.h"
 #include "JsonAccess.h"
@@ -466,4 +464,3 @@ void CMacroControlUI::DeleteAllActions() {
     list->RemoveAll();
     list->SelectItem(-1, false, false);
 }
-#endif

@@ -1,6 +1,4 @@
 #pragma once
-// Built once the UI library has its combo, edit and list controls.
-#if __has_include("UICombo.h") && __has_include("UIEdit.h") && __has_include("UIList.h")
 // The macro editor of the keyboard and mouse pages. It keeps the device's named macros in
 // "macro.config" ({"MacroInfo": [{"MacroName", "Guid"}, ...]}) of the page's user data folder,
 // shows one macro's steps in the action list "macro_action_list" and saves them to the macro's
@@ -132,4 +130,3 @@ private:
 // The JSON text a row keeps of its step, and the step back from it (null when not JSON).
 DuiLib::CDuiString MacroEventText(const Json::Value& event);
 Json::Value ParseMacroEventText(const DuiLib::CDuiString& text);
-#endif

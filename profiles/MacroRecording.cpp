@@ -1,5 +1,3 @@
-// Built once the UI library has its combo, edit and list controls.
-#if __has_include("UICombo.h") && __has_include("UIEdit.h") && __has_include("UIList.h")
 // The recording side of the macro editor: eight recorders (keyboard and mouse, each append,
 // insert before, insert after and replace) that turn the input hook's reports into action rows,
 // the mouse steps inserted from the action menu, the constant delay and the editing lock.
@@ -372,4 +370,3 @@ void CMacroControlUI::InsertMouseAction(int message, int variant) {
     list->SelectItem(sel + 1, true);
     list->LineDown();
 }
-#endif

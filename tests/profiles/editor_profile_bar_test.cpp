@@ -1,5 +1,3 @@
-// Built once the UI library has its combo, edit and list controls.
-#if __has_include("UICombo.h") && __has_include("UIEdit.h") && __has_include("UIList.h")
 // The profile list bar in a real window: its list file, first run, selection, function tabs
 // and the list operations, on real files in a temporary user folder.
 #include <gtest/gtest.h>
@@ -410,4 +408,3 @@ TEST_F(ProfileBarTest, AnIdThatIsNoPlainFileNameNeverLeadsOutOfTheFolder) {
     EXPECT_EQ("{}", ReadBytes(dir.Path() + L"victim.Json"));
     EXPECT_EQ(std::vector<std::string>{"one"}, ListNames());
 }
-#endif

@@ -1,10 +1,7 @@
 #include "editor_window.h"
 #include "ShootControlUI.h"
-#if __has_include("UICombo.h") && __has_include("UIEdit.h") && __has_include("UIList.h")
-#define QUELLON_EDITOR_CONTROLS 1
 #include "DeviceProfileUI.h"
 #include "MacroControlUI.h"
-#endif
 
 namespace editortest {
 
@@ -16,7 +13,6 @@ void PrepareSkin() {
     DuiLib::CPaintManagerUI::SetResourcePath((testsupport::ExeFolder() + L"skin\\").c_str());
     DuiLib::CControlFactory* factory = DuiLib::CControlFactory::GetInstance();
     factory->RegistControl(L"CShootControlUI", &CShootControlUI::CreateControl);
-#ifdef QUELLON_EDITOR_CONTROLS
     factory->RegistControl(L"CDeviceProfileUI", &CDeviceProfileUI::CreateControl);
     factory->RegistControl(L"CMacroControlUI", &CMacroControlUI::CreateControl);
     // The library's own list, combo and edit classes, for a library build that registers them
@@ -25,7 +21,6 @@ void PrepareSkin() {
     if (!factory->IsRegistered(L"Edit")) factory->RegistControl(L"CEditUI", [] { return (DuiLib::CControlUI*)new DuiLib::CEditUI; });
     if (!factory->IsRegistered(L"List")) factory->RegistControl(L"CListUI", [] { return (DuiLib::CControlUI*)new DuiLib::CListUI; });
     if (!factory->IsRegistered(L"ListEx")) factory->RegistControl(L"CListExUI", [] { return (DuiLib::CControlUI*)new DuiLib::CListExUI; });
-#endif
 }
 
 EditorWindow& SharedWindow() {

@@ -1,5 +1,3 @@
-// Built once the UI library has its combo, edit and list controls.
-#if __has_include("UICombo.h") && __has_include("UIEdit.h") && __has_include("UIList.h")
 // The macro editor in a real window: its list file, the macro rows, saving, import and export,
 // and the action rows with their edits, on real files in a temporary user folder.
 #include <gtest/gtest.h>
@@ -325,4 +323,3 @@ TEST_F(MacroEditorTest, AGuidThatIsNoPlainFileNameNeverLeadsOutOfTheFolder) {
     EXPECT_EQ(0, editor->DeleteSelectedMacro());
     EXPECT_EQ("keep", ReadBytes(dir.Path() + L"victim.mac"));
 }
-#endif

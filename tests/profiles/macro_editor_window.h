@@ -1,6 +1,4 @@
 #pragma once
-// Built once the UI library has its combo, edit and list controls.
-#if __has_include("UICombo.h") && __has_include("UIEdit.h") && __has_include("UIList.h")
 // The macro editor mounted in the shared test window with its skin, set up as a page does.
 #include <vector>
 #include "MacroControlUI.h"
@@ -62,4 +60,3 @@ constexpr DWORD kDownColour = 0xFF2DB34A, kUpColour = 0xFFE0A030, kKeyboardColou
                 kMouseColour = 0xFF7FC8FF, kTextColour = 0xFFCCCCCC;
 
 }  // namespace editortest
-#endif

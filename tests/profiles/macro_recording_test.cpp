@@ -1,5 +1,3 @@
-// Built once the UI library has its combo, edit and list controls.
-#if __has_include("UICombo.h") && __has_include("UIEdit.h") && __has_include("UIList.h")
 // Macro recording: the eight recorders fed through the input hook's own messages (the keyboard
 // ones through the hook procedure itself, the mouse ones through the hook library with real
 // mouse input), the time modes, the placements, the menu inserts and the editing lock.
@@ -355,4 +353,3 @@ TEST_F(MacroRecordingTest, MouseButtonsThroughTheHookLibrary) {
     EXPECT_EQ(0x08, MacroEventButton(RowEvent(5)));
     EXPECT_EQ(kMouseColour, NameColour(0));
 }
-#endif

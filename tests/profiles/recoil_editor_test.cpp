@@ -1,5 +1,3 @@
-// Built once the UI library has its combo, edit and list controls.
-#if __has_include("UICombo.h") && __has_include("UIEdit.h") && __has_include("UIList.h")
 // The recoil pattern editor in a real window, on real recoil files in a temporary user folder
 // with templates in another.
 #include <gtest/gtest.h>
@@ -227,4 +225,3 @@ TEST_F(RecoilEditorTest, APatternThatCannotBeReadIsNotOverwrittenByOneBullet) {
     EXPECT_TRUE(events[0].isNull());
     EXPECT_EQ(4, events[9]["Button"].asInt());
 }
-#endif
