@@ -358,48 +358,39 @@ void CTarnockHS4170Device::OnCustomEqDeleteClicked() {
     SaveProfile();
 }
 
-void CTarnockHS4170Device::OnMicInVolumeChanged() {
+// The microphone and the monitoring work alike: a volume (a scalar on its channel) and a mute.
+// A refused write leaves the profile as it was; the panel keeps showing the user's change.
+void CTarnockHS4170Device::ChangeVolume(bool monitor) {
     if (!m_voicePanel) return;
-    const int v = m_voicePanel->GetMicInValue();
+    const int v = monitor ? m_voicePanel->GetMicMonitorValue() : m_voicePanel->GetMicInValue();
     PropertyCall write{m_setValue, m_setAux};
-    if (!write.WriteFloat(g_captureDevice, ConfLibProperty::kVolumeScalarControl, v / 100.0f, Aux::Channel, kChannelMic))
+    const wchar_t* name = monitor ? ConfLibProperty::kAAVolumeScalarControl : ConfLibProperty::kVolumeScalarControl;
+    if (!write.WriteFloat(g_captureDevice, name, v / 100.0f, Aux::Channel, monitor ? kChannelMonitor : kChannelMic))
         return;
-    m_audioSettings.MicInValue = v;
+    (monitor ? m_audioSettings.MicMoniterValue : m_audioSettings.MicInValue) = v;
     StoreAudioSettings();
     SaveProfile();
 }
 
-void CTarnockHS4170Device::OnMicInClicked() {
-    m_micMute = m_micMute ? 0 : 1;
-    if (m_voicePanel) m_voicePanel->SetMicInSelect(m_micMute == 0);
+void CTarnockHS4170Device::ToggleMute(bool monitor) {
+    int& mute = monitor ? m_monitorMute : m_micMute;
+    mute = mute ? 0 : 1;
+    if (m_voicePanel) {
+        if (monitor) m_voicePanel->SetMicMonitorSelect(mute == 0);
+        else m_voicePanel->SetMicInSelect(mute == 0);
+    }
     PropertyCall write{m_setValue, m_setAux};
-    if (!write.WriteInt(g_captureDevice, ConfLibProperty::kMuteControl, m_micMute ? 1 : 0)) return;
-    m_audioSettings.MicInSelect = m_micMute ? 0 : 1;
+    const wchar_t* name = monitor ? ConfLibProperty::kAAMuteControl : ConfLibProperty::kMuteControl;
+    if (!write.WriteInt(g_captureDevice, name, mute ? 1 : 0)) return;
+    (monitor ? m_audioSettings.MicMoniterSelect : m_audioSettings.MicInSelect) = mute ? 0 : 1;
     StoreAudioSettings();
     SaveProfile();
 }
 
-void CTarnockHS4170Device::OnMicMonitorVolumeChanged() {
-    if (!m_voicePanel) return;
-    const int v = m_voicePanel->GetMicMonitorValue();
-    PropertyCall write{m_setValue, m_setAux};
-    if (!write.WriteFloat(g_captureDevice, ConfLibProperty::kAAVolumeScalarControl, v / 100.0f, Aux::Channel,
-                          kChannelMonitor))
-        return;
-    m_audioSettings.MicMoniterValue = v;
-    StoreAudioSettings();
-    SaveProfile();
-}
-
-void CTarnockHS4170Device::OnMicMonitorClicked() {
-    m_monitorMute = m_monitorMute ? 0 : 1;
-    if (m_voicePanel) m_voicePanel->SetMicMonitorSelect(m_monitorMute == 0);
-    PropertyCall write{m_setValue, m_setAux};
-    if (!write.WriteInt(g_captureDevice, ConfLibProperty::kAAMuteControl, m_monitorMute ? 1 : 0)) return;
-    m_audioSettings.MicMoniterSelect = m_monitorMute ? 0 : 1;
-    StoreAudioSettings();
-    SaveProfile();
-}
+void CTarnockHS4170Device::OnMicInVolumeChanged() { ChangeVolume(false); }
+void CTarnockHS4170Device::OnMicInClicked() { ToggleMute(false); }
+void CTarnockHS4170Device::OnMicMonitorVolumeChanged() { ChangeVolume(true); }
+void CTarnockHS4170Device::OnMicMonitorClicked() { ToggleMute(true); }
 
 void CTarnockHS4170Device::OnMagicVoiceEnableClicked() {
     const bool on = m_magicPanel && m_magicPanel->IsMagicEnable();

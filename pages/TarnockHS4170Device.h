@@ -131,6 +131,10 @@ protected:
     std::vector<int> SliderBandValues();
     void ShowBandValues();
     void StoreAudioSettings();
+    // The volume slider's value to the chip / the mute switched over, for the microphone or
+    // the monitoring.
+    void ChangeVolume(bool monitor);
+    void ToggleMute(bool monitor);
     // The audio settings, band values and custom equaliser names of the loaded profile.
     void TakeAudioSettings();
 
