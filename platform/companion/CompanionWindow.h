@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 #include "CompanionProtocol.h"
-#include "SpectrumSource.h"
+#include "AudioBandSource.h"
 
 // Appends one line to the log file; nothing without a path. Opened for each line so that a
 // reader sees every line at once, even while the companion runs.

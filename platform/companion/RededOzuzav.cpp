@@ -6,7 +6,7 @@
 #include <string>
 #include "CompanionProtocol.h"
 #include "CompanionWindow.h"
-#include "SpectrumSource.h"
+#include "AudioBandSource.h"
 
 namespace {
 

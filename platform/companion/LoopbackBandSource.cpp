@@ -1,4 +1,4 @@
-#include "SpectrumSource.h"
+#include "AudioBandSource.h"
 
 #include <windows.h>
 #include <audioclient.h>
