@@ -34,6 +34,19 @@ void TitleButtons::FollowZoom(bool wasZoomed, bool isZoomed) const {
     if (restore) restore->SetVisible(isZoomed);
 }
 
+LRESULT SysCommand(CWindowWnd& wnd, const TitleButtons& title, WPARAM wParam, bool& bHandled,
+                   const std::function<LRESULT()>& base) {
+    if ((wParam & 0xFFF0) == SC_CLOSE) {
+        wnd.Close(0);
+        bHandled = true;
+        return 0;
+    }
+    bool wasZoomed = ::IsZoomed(wnd.GetHWND()) != FALSE;
+    LRESULT r = base();
+    title.FollowZoom(wasZoomed, ::IsZoomed(wnd.GetHWND()) != FALSE);
+    return r;
+}
+
 bool IsSupportedDpi(int dpi) {
     return dpi == 48 || dpi == 72 || dpi == 96 || dpi == 120 || dpi == 144 || dpi == 168 || dpi == 192;
 }
@@ -89,17 +102,8 @@ void CAboutWnd::SetVersion(LPCTSTR version) {
 }
 
 LRESULT CAboutWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
-    if ((wParam & 0xFFF0) == SC_CLOSE) {
-        // A close from the system menu or Alt+F4 ends this box only. A quit message here
-        // would also end the modal loop's owner: the program's main message loop.
-        Close(0);
-        bHandled = true;
-        return 0;
-    }
-    bool wasZoomed = ::IsZoomed(m_hWnd) != FALSE;
-    LRESULT r = WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
-    m_title.FollowZoom(wasZoomed, ::IsZoomed(m_hWnd) != FALSE);
-    return r;
+    return dialogs::SysCommand(*this, m_title, wParam, bHandled,
+                               [&] { return WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled); });
 }
 
 LRESULT CAboutWnd::HandleCustomMessage(UINT uMsg, WPARAM, LPARAM, bool& bHandled) {

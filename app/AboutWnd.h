@@ -2,6 +2,7 @@
 // The about box, and what the program's secondary windows share: title buttons, the close
 // command, the language-change relayout and the DPI steps.
 #include <windows.h>
+#include <functional>
 #include "UIlib.h"
 
 #ifndef WM_LANGUAGE_CHANGED
@@ -25,6 +26,12 @@ struct TitleButtons {
     // After a system command: the maximise and restore buttons follow the maximised state.
     void FollowZoom(bool wasZoomed, bool isZoomed) const;
 };
+
+// The system command of a secondary window: a close (system menu, Alt+F4) ends this window
+// with result 0 and is handled; a quit message here would also end the program's main loop.
+// Any other command goes to base, and the title buttons follow the maximised state.
+LRESULT SysCommand(DuiLib::CWindowWnd& wnd, const TitleButtons& title, WPARAM wParam, bool& bHandled,
+                   const std::function<LRESULT()>& base);
 
 // 48..192 in steps of 24.
 bool IsSupportedDpi(int dpi);

@@ -70,6 +70,8 @@ private:
         HWND h = ::FindWindowW(d->m_class.c_str(), nullptr);
         DuiLib::CPaintManagerUI* pm = h ? ManagerOf(h) : nullptr;
         if (!pm || !::IsWindowVisible(h)) return;
+        // A window's first paint ("windowinit") comes before anything the user can do.
+        ::UpdateWindow(h);
         d->m_steps[d->m_next++](*pm);
     }
     std::wstring m_class;
