@@ -3,9 +3,7 @@
 // colours, with the set-ups that run when the mode changes and the light thread's mode table.
 #include <cstdlib>
 #include <cstring>
-#if defined(QUELLON_LIBRARY_CONTROLS)
 #include "LightControlUI.h"
-#endif
 #include "TarnockKeyboardDevice.h"
 
 namespace {
@@ -348,9 +346,7 @@ void CTarnockKeyboardDevice::EffectCustomStatic() {
 }
 
 int CTarnockKeyboardDevice::PanelCustomGroup() {
-#if defined(QUELLON_LIBRARY_CONTROLS)
     if (m_lightControl) return m_lightControl->GetCustomMode();
-#endif
     return -1;
 }
 
@@ -365,9 +361,7 @@ void CTarnockKeyboardDevice::StoreCustomLayout(int group) {
 }
 
 void CTarnockKeyboardDevice::SetCustomLightIndex(int group) {
-#if defined(QUELLON_LIBRARY_CONTROLS)
     if (m_lightControl) m_lightControl->SetCustomMode(group);
-#endif
     m_profileData->SetCustomLightModeGroupIndex(group);
 }
 
@@ -379,9 +373,7 @@ void CTarnockKeyboardDevice::LoadCustomLights() {
         for (size_t i = 0; i < m_ledColours.size() && i < colours.size(); ++i)
             m_ledColours[i] = LedColour{colours[i].red, colours[i].green, colours[i].blue, colours[i].alpha};
     }
-#if defined(QUELLON_LIBRARY_CONTROLS)
     if (m_lightControl) m_lightControl->SetCustomMode(group);
-#endif
     WriteCustomKeyColours();
 }
 

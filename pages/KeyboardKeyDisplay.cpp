@@ -2,9 +2,7 @@
 // key's current function in the current language as the button's tooltip, and a mark on each
 // key that no longer does its own function; selecting a key for editing and storing edits.
 #include "DeviceKeyButtonUI.h"
-#if defined(QUELLON_LIBRARY_CONTROLS)
 #include "KeySetControlUI.h"
-#endif
 #include "KeyTables.h"
 #include "TarnockKeyboardDevice.h"
 
@@ -150,11 +148,9 @@ void CTarnockKeyboardDevice::SetKeyButtonText(int index, const CDuiString& descr
 
 void CTarnockKeyboardDevice::SelectKey(int index) {
     CTarnockUSBDevice::SelectKey(index);
-#if defined(QUELLON_LIBRARY_CONTROLS)
     if (!m_keySetControl) return;
     m_keySetControl->ShowKeySetLayout(true);
     if (index >= 0 && index < (int)m_keyList.size()) m_keySetControl->ShowKeyAssignment(m_keyList[index]);
-#endif
 }
 
 void CTarnockKeyboardDevice::SetKeyAssignments(const std::vector<KeyListEntry>& keys) {

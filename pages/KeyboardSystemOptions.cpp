@@ -44,22 +44,14 @@ bool CTarnockKeyboardDevice::Get6FlagOption() {
 }
 #undef KB_CACHED_OPTION
 
-// The slider and the rich edit are used once the UI library has them; until then their values
-// are not shown (and the rate reads back 0).
 void CTarnockKeyboardDevice::SetRepeatRate(int value) {
     if (!m_repeatRateSlider) m_repeatRateSlider = FindPageControl(L"repeat_rate_slider");
-#if __has_include("UIProgress.h")
     if (auto* slider = dynamic_cast<CProgressUI*>(m_repeatRateSlider)) slider->SetValue(value);
-#else
-    (void)value;
-#endif
 }
 
 int CTarnockKeyboardDevice::GetRepeatRate() {
     if (!m_repeatRateSlider) m_repeatRateSlider = FindPageControl(L"repeat_rate_slider");
-#if __has_include("UIProgress.h")
     if (auto* slider = dynamic_cast<CProgressUI*>(m_repeatRateSlider)) return slider->GetValue();
-#endif
     return 0;
 }
 
@@ -89,7 +81,5 @@ void CTarnockKeyboardDevice::ClearRepeatInput() {
 
 void CTarnockKeyboardDevice::ShowRepeatInputPrompt() {
     if (!m_repeatInputEdit) m_repeatInputEdit = FindPageControl(L"repeat_input_richedit");
-#if __has_include("UIRichEdit.h")
     if (auto* edit = dynamic_cast<CRichEditUI*>(m_repeatInputEdit)) edit->SetTipValue(Translate(L"Repeat_input_text"));
-#endif
 }

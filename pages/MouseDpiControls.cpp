@@ -2,13 +2,8 @@
 #include <cstdlib>
 #include "MacroEvent.h"
 #include "TarnockMouseDevice.h"
-#if __has_include("UIProgress.h") && __has_include("UIEdit.h")
 #include "UIEdit.h"
 #include "UIProgress.h"
-#define MOUSE_PAGE_HAS_SLIDERS 1
-#else
-#define MOUSE_PAGE_HAS_SLIDERS 0
-#endif
 
 using namespace DuiLib;
 
@@ -18,10 +13,8 @@ constexpr int kCoarseStep = 200;
 constexpr int kCoarseDpiFrom = 5000;
 
 COptionUI* AsOption(CControlUI* c) { return c ? static_cast<COptionUI*>(c->GetInterface(DUI_CTR_OPTION)) : nullptr; }
-#if MOUSE_PAGE_HAS_SLIDERS
 CSliderUI* AsSlider(CControlUI* c) { return c ? static_cast<CSliderUI*>(c->GetInterface(DUI_CTR_SLIDER)) : nullptr; }
 CEditUI* AsEdit(CControlUI* c) { return c ? static_cast<CEditUI*>(c->GetInterface(DUI_CTR_EDIT)) : nullptr; }
-#endif
 } // namespace
 
 CControlUI* CTarnockMouseDevice::Find(LPCTSTR prefix, int index) {
@@ -159,7 +152,6 @@ void CTarnockMouseDevice::ShowMouseOptionPage(int page) {
     }
 }
 
-#if MOUSE_PAGE_HAS_SLIDERS
 void CTarnockMouseDevice::SetDpiControlRanges(int sliderMax, int editMax) {
     for (int i = 0; i < MOUSE_DPI_STAGE_COUNT; ++i) {
         if (CSliderUI* s = AsSlider(Find(L"DPI_slider_", i))) {
@@ -231,16 +223,3 @@ int CTarnockMouseDevice::GetDoubleClickMax() {
     CSliderUI* s = AsSlider(FindCached(m_doubleClickSlider, L"double_click_slider"));
     return s ? s->GetMaxValue() : 0;
 }
-#else
-// The slider and edit controls are not in the UI library yet; until they are, the DPI and
-// system sliders and the DPI edits are not shown or read.
-void CTarnockMouseDevice::SetDpiControlRanges(int, int) {}
-void CTarnockMouseDevice::SetDpiSliderValue(int, int) {}
-int CTarnockMouseDevice::GetDpiSliderValue(int) { return 0; }
-int CTarnockMouseDevice::GetDpiEditValue(int) { return 0; }
-int CTarnockMouseDevice::GetPointerSpeed() { return 0; }
-void CTarnockMouseDevice::SetScrollSettings(int, int) {}
-int CTarnockMouseDevice::GetScrollSpeed() { return 0; }
-int CTarnockMouseDevice::GetDoubleClickSpeed() { return 0; }
-int CTarnockMouseDevice::GetDoubleClickMax() { return 0; }
-#endif

@@ -6,13 +6,7 @@ using namespace DuiLib;
 namespace {
 // The level bar: the library's progress control when it is built in, its value set through it.
 void SetBarValue(CControlUI* bar, int value) {
-#if __has_include("UIProgress.h")
     if (auto* progress = static_cast<CProgressUI*>(bar->GetInterface(L"Progress"))) progress->SetValue(value);
-#else
-    // The progress control is not part of the library yet; the bar keeps its value.
-    (void)bar;
-    (void)value;
-#endif
 }
 } // namespace
 

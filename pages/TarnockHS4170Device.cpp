@@ -3,10 +3,8 @@
 #include <cstring>
 #include "DebugOutput.h"
 #include "JsonAccess.h"
-#if defined(QUELLON_LIBRARY_CONTROLS)
 #include "DeviceProfileUI.h"
 #include "LightControlUI.h"
-#endif
 #include "MagicControlUI.h"
 #include "StringHelpers.h"
 #include "Voice4170ControlUI.h"
@@ -77,7 +75,6 @@ void CTarnockHS4170Device::BuildPage() {
             keep(child, child->GetUserData());
         }
         if (!m_keyLightLayout) m_keyLightLayout = layoutControl;
-#if defined(QUELLON_LIBRARY_CONTROLS)
         // The profile bar names the page's profile file: its current profile.
         if (auto* bar = dynamic_cast<CDeviceProfileUI*>(FindSubControl(L"DeviceProfileItem"))) {
             m_profileControl = bar;
@@ -95,7 +92,6 @@ void CTarnockHS4170Device::BuildPage() {
             LoadNameLists();
             light->SetModeList(m_defaultLightNames, m_defaultLightVisible, 4, 4);
         }
-#endif
         if (CControlUI* c = FindSubControl(L"MagicControlItem"))
             m_magicPanel = static_cast<CMagicControlUI*>(c->GetInterface(L"MagicControl"));
         if (m_magicPanel) m_magicPanel->SetDeviceType(7);
@@ -223,9 +219,7 @@ void CTarnockHS4170Device::LoadNameLists() {
 
 void CTarnockHS4170Device::RefreshControls() {
     LoadNameLists();
-#if defined(QUELLON_LIBRARY_CONTROLS)
     if (m_lightControl) m_lightControl->SetLightInfo(m_lightInfo);
-#endif
     const HeadsetAudioSettings& a = m_audioSettings;
     if (m_magicPanel) {
         m_magicPanel->SetMagicEnable(a.MagicEnable != 0);

@@ -3,11 +3,8 @@
 #include "TarnockKeyboardDevice.h"
 #include <cstring>
 #include "DebugOutput.h"
-// The panels are there once the UI library has the controls they stand on.
-#if defined(QUELLON_LIBRARY_CONTROLS)
 #include "KeySetControlUI.h"
 #include "LightControlUI.h"
-#endif
 #include "MousePageMessages.h"
 #include "StringHelpers.h"
 
@@ -107,7 +104,6 @@ void CTarnockKeyboardDevice::BuildPage() {
     // The profile bar ("DeviceProfileItem") and the macro panel ("MacroControlItem") are set up
     // here once their classes are in the control library.
     m_macroControl = FindPageControl(L"MacroControlItem");
-#if defined(QUELLON_LIBRARY_CONTROLS)
     if (auto* light = dynamic_cast<CLightControlUI*>(FindPageControl(L"LightControlItem"))) {
         m_lightControl = light;
         light->SetDeviceType(m_deviceType);
@@ -121,7 +117,6 @@ void CTarnockKeyboardDevice::BuildPage() {
         keySet->ShowKeySetLayout(false);
         keySet->SetMainWindow(m_mainWindow);
     }
-#endif
 }
 
 // ---- name lists ----------------------------------------------------------------------------------
@@ -202,12 +197,10 @@ int CTarnockKeyboardDevice::ApplyProfile() {
 void CTarnockKeyboardDevice::RefreshControls() {
     LoadNameLists();
     ShowKeyAssignments();
-#if defined(QUELLON_LIBRARY_CONTROLS)
     if (m_lightControl) {
         m_lightControl->SetLightInfo(m_lightInfo);
         m_lightControl->SetAudioLightInfo(m_audioLightInfo);
     }
-#endif
     SetWinLockOption(m_system.WinFlag != 0);
     SetWFlagOption(m_system.WFlag != 0);
     Set6FlagOption(m_system.Key6Flag != 0);
@@ -242,17 +235,13 @@ void CTarnockKeyboardDevice::SetLightSettings(LightInfo info) {
 
 void CTarnockKeyboardDevice::SetAudioLightSettings(AudioLightInfo info) {
     CTarnockUSBDevice::SetAudioLightSettings(info);
-#if defined(QUELLON_LIBRARY_CONTROLS)
     if (m_lightControl) m_lightControl->SetAudioLightInfo(m_audioLightInfo);
-#endif
     m_profileData->SetAudioLightInfo(m_audioLightInfo);
 }
 
 AudioLightInfo CTarnockKeyboardDevice::GetAudioLightSettings(bool takeShownColour) {
     m_audioLightInfo = CTarnockUSBDevice::GetAudioLightSettings(takeShownColour);
-#if defined(QUELLON_LIBRARY_CONTROLS)
     if (m_lightControl) m_audioLightInfo = m_lightControl->GetAudioLightInfo(takeShownColour);
-#endif
     return m_audioLightInfo;
 }
 

@@ -4,10 +4,8 @@
 #include <cstring>
 #include "DeviceIds.h"
 #include "StringHelpers.h"
-#if defined(QUELLON_LIBRARY_CONTROLS)
 #include "KeySetControlUI.h"
 #include "LightControlUI.h"
-#endif
 
 using namespace DuiLib;
 
@@ -98,26 +96,20 @@ void CTarnockMouseDevice::BuildPage() {
     // panel); the recoil editor gets its two folders, gun 0 and bullet 0.
     m_profileControl = nullptr;
     CControlUI* light = FindSubControl(L"LightControlItem");
-#if defined(QUELLON_LIBRARY_CONTROLS)
     m_lightControl = dynamic_cast<CLightControlUI*>(light);
     if (m_lightControl) {
         m_lightControl->SetDeviceType(2);
         LoadNameLists();
         m_lightControl->SetModeList(m_defaultLightNames, m_defaultLightVisible, 4, 4);
     }
-#else
-    if (light) LoadNameLists();
-#endif
     m_macroControl = FindSubControl(L"MacroControlItem");
     m_keySetControl = FindSubControl(L"KeySetControlItem");
-#if defined(QUELLON_LIBRARY_CONTROLS)
     if (auto* keySet = dynamic_cast<CKeySetControlUI*>(m_keySetControl)) {
         keySet->InitControls();
         keySet->SetDeviceType(2);
         keySet->ShowKeySetLayout(false);
         keySet->SetMainWindow(m_mainWindow);
     }
-#endif
     m_shootControl = FindSubControl(L"ShootControlItem");
     ShowMouseOptionPage(0);
 }
@@ -214,9 +206,7 @@ void CTarnockMouseDevice::LoadNameLists() {
 void CTarnockMouseDevice::RefreshControls() {
     LoadNameLists();
     ShowKeyAssignments();
-#if defined(QUELLON_LIBRARY_CONTROLS)
     if (m_lightControl) m_lightControl->SetLightInfo(m_lightInfo);
-#endif
     for (int i = 0; i < MOUSE_DPI_STAGE_COUNT && i < (int)m_dpiStages.size(); ++i) {
         const DPIStage& s = m_dpiStages[i];
         SetDpiStageEnabled(i, s.StageActive);

@@ -2,9 +2,7 @@
 #include "TarnockMousePadDevice.h"
 #include <cstring>
 #include "StringHelpers.h"
-#if defined(QUELLON_LIBRARY_CONTROLS)
 #include "LightControlUI.h"
-#endif
 
 using namespace DuiLib;
 
@@ -67,15 +65,11 @@ void CTarnockMousePadDevice::BuildPage() {
     // The profile bar (device type, folders, its list, function tab 1, the page's profile name)
     // is set up here once it is in the control library.
     CControlUI* light = FindSubControl(L"LightControlItem");
-#if defined(QUELLON_LIBRARY_CONTROLS)
     m_lightControl = dynamic_cast<CLightControlUI*>(light);
     if (!m_lightControl) return;
     m_lightControl->SetDeviceType(m_deviceType);
     LoadNameLists();
     m_lightControl->SetModeList(m_defaultLightNames, m_defaultLightVisible, 4, 4);
-#else
-    if (light) LoadNameLists();
-#endif
 }
 
 // ---- profile ----------------------------------------------------------------------------------
@@ -145,9 +139,7 @@ void CTarnockMousePadDevice::LoadNameLists() {
 
 void CTarnockMousePadDevice::RefreshControls() {
     LoadNameLists();
-#if defined(QUELLON_LIBRARY_CONTROLS)
     if (m_lightControl) m_lightControl->SetLightInfo(m_lightInfo);
-#endif
 }
 
 // ---- device -----------------------------------------------------------------------------------

@@ -1,17 +1,9 @@
 // The headset's voice panel.
 #include "Voice4170ControlUI.h"
-#if defined(QUELLON_LIBRARY_CONTROLS)
 #include "UICombo.h"
 #include "UIEdit.h"
 #include "UIList.h"
 #include "UIProgress.h"
-#define VOICE_PANEL_HAS_CONTROLS 1
-#else
-// Without the UI library's slider, combo and edit: the panel then has only its
-// options, and the band, volume and custom equaliser operations act as if their controls were
-// missing from the skin.
-#define VOICE_PANEL_HAS_CONTROLS 0
-#endif
 
 using namespace DuiLib;
 
@@ -68,7 +60,6 @@ void CVoice4170ControlUI::SetMicMonitorSelect(bool on) {
     if (auto* o = c ? static_cast<COptionUI*>(c->GetInterface(DUI_CTR_OPTION)) : nullptr) o->Selected(on, false);
 }
 
-#if VOICE_PANEL_HAS_CONTROLS
 namespace {
 CProgressUI* AsProgress(CControlUI* c) { return c ? static_cast<CProgressUI*>(c->GetInterface(DUI_CTR_PROGRESS)) : nullptr; }
 CComboUI* AsCombo(CControlUI* c) { return c ? static_cast<CComboUI*>(c->GetInterface(DUI_CTR_COMBO)) : nullptr; }
@@ -154,20 +145,3 @@ void CVoice4170ControlUI::GetCustomEqItemText(int index, CDuiString& text) {
     if (!combo || index < 0 || index >= combo->GetCount()) return;
     if (CControlUI* item = combo->GetItemAt(index)) text = item->GetText();
 }
-#else
-void CVoice4170ControlUI::SetEqBandValue(int, int) {}
-int CVoice4170ControlUI::GetEqBandValue(int) { return -1; }
-void CVoice4170ControlUI::SetMicInValue(int) {}
-int CVoice4170ControlUI::GetMicInValue() { return -1; }
-void CVoice4170ControlUI::SetMicMonitorValue(int) {}
-int CVoice4170ControlUI::GetMicMonitorValue() { return -1; }
-void CVoice4170ControlUI::SetCustomEqName(const CDuiString&) {}
-void CVoice4170ControlUI::GetCustomEqName(CDuiString& name) { name.Empty(); }
-void CVoice4170ControlUI::AddCustomEqName(const CDuiString&) {}
-int CVoice4170ControlUI::GetCustomEqSelect() { return -1; }
-int CVoice4170ControlUI::GetCustomEqCount() { return 0; }
-void CVoice4170ControlUI::SelectCustomEqName(int) {}
-void CVoice4170ControlUI::RemoveCustomEqName(int) {}
-void CVoice4170ControlUI::RemoveAllCustomEqNames() {}
-void CVoice4170ControlUI::GetCustomEqItemText(int, CDuiString& text) { text.Empty(); }
-#endif

@@ -9,13 +9,11 @@
 #include "RedioMacroButtonUI.h"
 #include "SelectPanelUI.h"
 #include "WndUI.h"
-#ifdef QUELLON_LIBRARY_CONTROLS
 #include "CircleProgressUI.h"
 #include "CloudShareListItemUI.h"
 #include "ComboEditContainerElementUI.h"
 #include "KeySetControlUI.h"
 #include "LightControlUI.h"
-#endif
 
 namespace ctltest {
 
@@ -32,13 +30,11 @@ void RegisterControls() {
     f->RegistControl(L"CAudioRecordUI", DuiLib::CAudioRecordUI::CreateControl);
     f->RegistControl(L"CWndUI", DuiLib::CWndUI::CreateControl);
     f->RegistControl(L"CChartViewUI", DuiLib::CChartViewUI::CreateControl);
-#ifdef QUELLON_LIBRARY_CONTROLS
     f->RegistControl(L"CCircleProgressUI", DuiLib::CCircleProgressUI::CreateControl);
     f->RegistControl(L"CComboEditContainerElementUI", DuiLib::CComboEditContainerElementUI::CreateControl);
     f->RegistControl(L"CCloudShareListItemUI", CCloudShareListItemUI::CreateControl);
     f->RegistControl(L"CLightControlUI", CLightControlUI::CreateControl);
     f->RegistControl(L"CKeySetControlUI", CKeySetControlUI::CreateControl);
-#endif
 }
 
 SkinFolder::SkinFolder() : m_old(DuiLib::CPaintManagerUI::GetResourcePath()) {

@@ -1,7 +1,6 @@
 // The headset's equaliser and volume handlers with a voice panel of real sliders, combo and
 // edit: custom equalisers saved, refused, selected and deleted, and the volumes sent to the chip.
 // These need the UI library's slider, combo and edit controls.
-#if defined(QUELLON_LIBRARY_CONTROLS)
 #include <memory>
 #include "../../platform/osconflib/SimConfControl.h"
 #include "HeadsetConfLib.h"
@@ -214,4 +213,3 @@ TEST_F(HeadsetCustomEqTest, AnEmptyListLeavesTheComboEmptyAndUnselected) {
     EXPECT_EQ(0, combo->GetCount());
     EXPECT_EQ(-1, combo->GetCurSel());
 }
-#endif

@@ -5,10 +5,8 @@
 #include <functional>
 #include "HeadsetTestSupport.h"
 #include "DeviceKeyButtonUI.h"
-#if defined(QUELLON_LIBRARY_CONTROLS)
 #include "DeviceProfileUI.h"
 #include "LightControlUI.h"
-#endif
 #include "MagicControlUI.h"
 #include "Voice4170ControlUI.h"
 
@@ -218,7 +216,6 @@ TEST_F(HeadsetPageTest, BuildPageKeepsLightButtonsAndPanels) {
     auto* voice = new CVoice4170ControlUI;
     voice->SetName(L"Voice4170ControlItem");
     page.Add(voice);
-#if defined(QUELLON_LIBRARY_CONTROLS)
     auto* light = new CLightControlUI;
     light->SetName(L"LightControlItem");
     page.Add(light);
@@ -226,15 +223,12 @@ TEST_F(HeadsetPageTest, BuildPageKeepsLightButtonsAndPanels) {
     auto* bar = new CDeviceProfileUI;
     bar->SetName(L"DeviceProfileItem");
     page.Add(bar);
-#endif
     page.BuildPage();
-#if defined(QUELLON_LIBRARY_CONTROLS)
     // A bar built without its combo names no profile: the page keeps its own name.
     EXPECT_TRUE(bar->GetCurrentProfileId().IsEmpty());
     EXPECT_EQ(CDuiString(L"hs_page_test"), page.GetProfileName());
     EXPECT_EQ(7, light->GetDeviceType());
     EXPECT_EQ(9u, page.LightModeValues().size()); // the template's list, for the lighting panel
-#endif
     EXPECT_EQ(byName, page.m_lightButtons[3]);
     EXPECT_EQ(byData, page.m_lightButtons[12]);
     EXPECT_EQ(0xFFFFFFu, byName->GetLightColor()); // shown white until the first frame

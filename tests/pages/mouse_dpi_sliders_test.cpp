@@ -1,6 +1,4 @@
-// The mouse page's DPI sliders and edits and its system sliders (built once the UI library has
-// its slider and edit controls).
-#if __has_include("UIProgress.h") && __has_include("UIEdit.h")
+// The mouse page's DPI sliders and edits and its system sliders.
 #include "mouse_test_support.h"
 #include "UIEdit.h"
 #include "UIProgress.h"
@@ -97,4 +95,3 @@ TEST_F(MouseSliderTest, SystemSliders) {
     EXPECT_EQ(1, fresh.GetScrollsPage());
     EXPECT_EQ(7, fresh.GetScrollSpeed());
 }
-#endif
