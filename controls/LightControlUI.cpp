@@ -158,6 +158,11 @@ void CLightControlUI::SetMode(int mode) {
     ShowModeLayouts(m_deviceType, mode);
 }
 
+int CLightControlUI::GetModeCount() {
+    CComboUI* combo = ModeCombo();
+    return combo ? combo->GetCount() : 0;
+}
+
 int CLightControlUI::GetMode() {
     CComboUI* combo = ModeCombo();
     return combo ? combo->GetCurSel() : -1;

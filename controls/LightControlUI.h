@@ -27,6 +27,8 @@ public:
 
     void SetMode(int mode);
     int GetMode();
+    // Items of the mode list (shown or hidden); 0 without the list.
+    int GetModeCount();
     void SetCustomMode(int mode);
     int GetCustomMode();
     void SetZZCCMode(int mode);

@@ -133,6 +133,7 @@ public:
     CDeviceOptionUI* GetOptionControl() const { return m_optionControl; }
     void SetPowerControl(CMpDevicePowerUI* panel);
     CMpDevicePowerUI* GetPowerControl() const { return m_powerControl; }
+    CLightControlUI* GetLightControl() const { return m_lightControl; }
     void SetHasPowerStatus(int on);
     int HasPowerStatus() const { return m_hasPowerStatus; }
     void SetStatusPaused(int on);

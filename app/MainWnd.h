@@ -1,0 +1,289 @@
+#pragma once
+// CMainWnd: the program's one main window. It is built from the skin "XML_MAIN", owns the lists
+// of device pages and power panels, the worker threads (device scan, companion watchdog, lighting
+// sync), the tray icon, the input hook and the state that the command handlers share, and routes
+// every notification of the skin to a command on the current device page.
+//
+// Its members are many, so its sources are split by concern; each section below names the file
+// that defines it.
+#include <windows.h>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+#include "UIlib.h"
+#include "CCriticalSection.h"
+#include "DeviceHook.h"
+#include "DeviceScanThread.h"
+#include "HidDeviceId.h"
+#include "JsonFile.h"
+#include "ShellMessages.h"
+#include "SkinObserver.h"
+#include "AudioStyleInfo.h"
+#include <json/json.h>
+
+class CTarnockUSBDevice;
+class CTarnockKeyboardDevice;
+class CTarnockMouseDevice;
+class CTarnockMousePadDevice;
+class CTarnockHS4170Device;
+class CMpDevicePowerUI;
+class CDeviceOptionUI;
+class CMainWnd;
+
+// Start parameter of a main-window worker thread.
+struct MainWndThreadParam {
+    CMainWnd* mainWnd = nullptr;
+    HANDLE stopEvent = nullptr;
+};
+
+// Process-wide values set at start-up: the main window's handle (the scan thread sends and posts
+// to it) and the primary screen's size, which the lighting commands pass to the pages.
+extern HWND MainWindowHandle;
+extern int ScreenWidth;
+extern int ScreenHeight;
+
+// The pages by kind and the power panels; the pages themselves belong to the control tree.
+struct MainWndPageLists {
+    std::vector<CTarnockMousePadDevice*> mousePads;
+    std::vector<CTarnockMouseDevice*> mice;
+    std::vector<CTarnockKeyboardDevice*> keyboards;
+    std::vector<CTarnockHS4170Device*> headsets;
+    std::vector<CMpDevicePowerUI*> powerPanels;
+};
+
+// Worker slots.
+constexpr int MAIN_WORKER_SLOTS = 20;
+constexpr int WORKER_SLOT_DEVICE_SCAN = 0;
+constexpr int WORKER_SLOT_COMPANION = 1;
+constexpr int WORKER_SLOT_LIGHT_SYNC = 8;
+constexpr DWORD WORKER_STOP_WAIT_MS = 1000;
+
+// Timers of the main window (each runs once per start).
+constexpr UINT MAIN_TIMER_STARTUP_LAYOUT = 1011;
+constexpr UINT MAIN_TIMER_TRAY_MENU = 1032;
+constexpr UINT MAIN_TIMER_PROFILE_SWITCH = 1055;
+constexpr UINT MAIN_TIMER_GAME_RESTORE = 1066;
+constexpr UINT GAME_RESTORE_DELAY_MS = 5000;
+
+// The "mainpage" virtual window: notifications of controls inside it end here.
+class CMainPage : public DuiLib::CNotifyPump {
+public:
+    void SetOwner(DuiLib::CPaintManagerUI* pm) { m_pm = pm; }
+    void OnClick(DuiLib::TNotifyUI&) {}
+    void OnSelectChanged(DuiLib::TNotifyUI&) {}
+    void OnItemClick(DuiLib::TNotifyUI&) {}
+
+private:
+    DuiLib::CPaintManagerUI* m_pm = nullptr;
+    DUI_DECLARE_MESSAGE_MAP()
+};
+
+class CMainWnd : public DuiLib::WindowImplBase,
+                 public DuiLib::CWebBrowserEventHandler,
+                 public ReceiverImpl<int, SkinChangedParam> {
+public:
+    CMainWnd();
+    ~CMainWnd() override;
+
+    // ---- construction, start-up and shutdown (MainWnd.cpp) --------------------------------
+    LPCTSTR GetWindowClassName() const override { return L"MainWnd"; }
+    UINT GetClassStyle() const override { return CS_DBLCLKS; }
+    DuiLib::CDuiString GetSkinFile() override { return L"XML_MAIN"; }
+    void InitWindow() override;
+    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
+    LPCTSTR QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType) override;
+    HRESULT GetHostInfo(void* pInfo) override;
+    void OnWindowInit();
+    void CreateInitialDevicePages();
+    void ShowAndActivate(int flag);
+    void StopWorkerThreads();
+    // The worker thread of a slot (null when it has none) — for tests and the shutdown.
+    HANDLE GetWorkerThread(int slot) const { return slot >= 0 && slot < MAIN_WORKER_SLOTS ? m_threads[slot] : nullptr; }
+
+    // ---- messages, timers, notifications, game events (MainWndMessages.cpp) --------------
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    virtual LRESULT OnTimer(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled);
+    void Notify(DuiLib::TNotifyUI& msg) override;
+    void OnGameEvent(WPARAM wParam, LPARAM lParam);
+    void RestoreLightAfterGameEvent();
+    bool IsSystemAwake() const;
+    int GetLightingOwnership() const { return m_lightingOwnership; }
+
+    // ---- tray icon and menus (MainWndTray.cpp) -------------------------------------------
+    void ShowTrayMenu();
+    void ShowMacroActionMenu(DuiLib::CControlUI* control);
+    void OnMenuCommand(const DuiLib::CDuiString& name);
+    void OnTrayLeftClick();
+
+    // ---- language (MainWndLanguage.cpp) ---------------------------------------------------
+    int LoadLanguageIndex();
+    void SetLanguage(int index);
+    void SaveLanguageId(int languageId);
+    void SetFonts(LPCTSTR face);
+    int GetLanguageIndex() const { return m_languageIndex; }
+    // The text of a language key through the hidden "str_test" label.
+    DuiLib::CDuiString TranslateKey(LPCTSTR key);
+
+    // ---- DPI layout and data folders (MainWndLayout.cpp) ---------------------------------
+    void ApplyDpiLayout();
+    void OnDisplayChange();
+    static DuiLib::CDuiString GetDefaultDataDir();
+    static DuiLib::CDuiString GetUserDataDir();
+    int GetDpi() const { return m_dpi; }
+
+    // ---- lighting sync (LightSync.cpp) ----------------------------------------------------
+    void BroadcastSyncColor(BYTE red, BYTE green, BYTE blue, BYTE level);
+    // True when some page has an open channel and its same-mode flag set (under the list lock).
+    bool HasSyncParticipant();
+    CCriticalSection& PageListLock() { return m_pageListLock; }
+    static unsigned __stdcall OpenControlPanelThread(void* n);
+
+    // ---- skin change (MainWnd.cpp) --------------------------------------------------------
+    int Receive(SkinChangedParam param) override;
+
+    // ---- devices: arrival, pages, tabs, 2.4 GHz (MainWndDevices.cpp) ---------------------
+    LRESULT OnDeviceArrived(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDeviceRemoved(WPARAM wParam, LPARAM lParam);
+    LRESULT On24GPairing(WPARAM wParam, LPARAM lParam);
+    CTarnockKeyboardDevice* CreateKeyboardPage(const HidDeviceId& row, int sub);
+    CTarnockMouseDevice* CreateMousePage(const HidDeviceId& row, int sub);
+    CTarnockMousePadDevice* CreateMousePadPage(const HidDeviceId& row, int sub);
+    CTarnockHS4170Device* CreateHeadsetPage(const HidDeviceId& row, int sub);
+    int FindFirstConnectedOption();
+    CTarnockUSBDevice* GetCurrentDevicePage();
+    void SetWindowActive(int flag);
+    void SetSoftwareLighting(int flag);
+    void CloseChildWindows();
+    LRESULT OnMouseMove(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+
+    // ---- clicks, selections, values, focus (MainWndCommands.cpp) -------------------------
+    void OnClick(DuiLib::TNotifyUI& msg) override;
+    void OnMouseLeave(DuiLib::CControlUI* sender);
+    void OnMouseEnter(DuiLib::CControlUI* sender);
+    void OnItemSelect(DuiLib::CControlUI* sender);
+    void OnItemClick(DuiLib::CControlUI* sender);
+    virtual void OnItemActivate(DuiLib::TNotifyUI& msg);
+    void OnWindowSize(DuiLib::CControlUI* sender);
+    void OnColorChanged(DuiLib::CControlUI* sender);
+    void OnSelectChanged(DuiLib::CControlUI* sender);
+    void OnValueChanged(DuiLib::CControlUI* sender);
+    void OnMoveValueChanged(DuiLib::CControlUI* sender);
+    void OnSelectEnd(DuiLib::TNotifyUI& msg);
+    void OnKillFocus(DuiLib::CControlUI* sender);
+    virtual void OnSetFocus(DuiLib::TNotifyUI& msg);
+
+    // ---- macro recording and editing (MainWndMacros.cpp) ---------------------------------
+    void OnHookSingleKey(WPARAM wParam, LPARAM lParam);
+    void OnHookKbMacro(WPARAM wParam, LPARAM lParam);
+    void OnHookKbMacroLater(WPARAM wParam, LPARAM lParam);
+    void OnHookKbMacroPrevious(WPARAM wParam, LPARAM lParam);
+    void OnHookKbMacroSingle(WPARAM wParam, LPARAM lParam);
+    void OnHookMsMacro(WPARAM wParam, LPARAM lParam);
+    void OnHookMsMacroLater(WPARAM wParam, LPARAM lParam);
+    void OnHookMsMacroPrevious(WPARAM wParam, LPARAM lParam);
+    void OnHookMsMacroSingle(WPARAM wParam, LPARAM lParam);
+    void StartMacroRecord(int timeMode, int hookMode);
+    void InsertLeftDown();
+    void InsertLeftUp();
+    void InsertMiddleDown();
+    void InsertMiddleUp();
+    void InsertRightDown();
+    void InsertRightUp();
+    void InsertForwardDown();
+    void InsertForwardUp();
+    void InsertBackDown();
+    void InsertBackUp();
+    void OnMacroSave();
+    CDeviceHook& InputHook() { return m_hook; }
+
+    // ---- profiles and the windows opened from the main window (MainWndProfiles.cpp) ------
+    void SwitchProfile();
+    void ShowSetWnd(int flag);
+    void ShowAboutWnd();
+
+    // ---- companion programs (Companion.cpp) -----------------------------------------------
+    static unsigned __stdcall AudioDaemonThread(void* param);
+    void LaunchRededOzuzav();
+    void LinkRededOzuzav();
+    void SendRededOzuzavExit();
+    void AnswerWorkTool(WPARAM wParam, LPARAM lParam);
+    void AnalyzeAudioSpectrum();
+    void ForwardSyncColour();
+    void SendAudioLightColor(const AudioStyleInfo& info);
+    HWND GetCompanionWindow() const { return m_companionWnd; }
+
+    // ---- audio-light settings (AudioLight.cpp) --------------------------------------------
+    void LoadAudioLightInfo(AudioStyleInfo& info);
+
+    // ---- state the handlers share ----------------------------------------------------------
+    MainWndPageLists& PageLists() { return m_pages; }
+    std::vector<HidDeviceId>& HidIdentityList() { return m_hidIdentityList; }
+
+protected:
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    LRESULT OnGetMinMaxInfo(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    LRESULT OnLButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    LRESULT OnLButtonUp(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+
+    // ---- MainWnd.cpp / MainWndMessages.cpp ------------------------------------------------
+    void StartWorkerThreads();
+    void ReadAudioSettings();
+    void OnCopyData(HWND sender, const COPYDATASTRUCT* data);
+    void OnMenuCommandMessage(WPARAM wParam);
+    void OnLightControlMessage(WPARAM wParam, LPARAM lParam);
+    void OnPowerBroadcast(WPARAM wParam);
+    void OnDpiChanged(WPARAM wParam, LPARAM lParam);
+    void ApplyGameLight(CTarnockUSBDevice* page, int mode, bool recordPrevious, bool save);
+    template <typename F> void ForEachLightingPage(F f);
+
+    int m_languageIndex = -1;
+    std::array<HANDLE, MAIN_WORKER_SLOTS> m_stopEvents{};
+    std::array<HANDLE, MAIN_WORKER_SLOTS> m_threads{};
+    std::array<MainWndThreadParam*, MAIN_WORKER_SLOTS> m_threadParams{};
+    CJsonFile m_jsonFile;
+    int m_lightingOwnership = 1;
+    DuiLib::CControlUI* m_titleButtons[9] = {};
+    DuiLib::CMenuWnd* m_trayMenu = nullptr;
+    DuiLib::CMenuWnd* m_macroActionMenu = nullptr;
+    DuiLib::CTrayIcon m_trayIcon;
+    BYTE m_deviceUiEnabled = 1;
+    CMainPage m_mainPage;
+    MainWndPageLists m_pages;
+    CCriticalSection m_pageListLock;   // the pages' lists as the lighting-sync thread sees them
+    int m_selectedOptionIndex = -1;
+    int m_selectedOptionType = 0;
+    int m_selectedOptionSub = 0;
+    CDeviceHook m_hook;
+    std::vector<HidDeviceId> m_hidIdentityList;
+    DeviceScanParam m_scanParam;
+    DuiLib::CDuiString m_selectionFileName;
+    HWND m_setWnd = nullptr;
+    HWND m_aboutWnd = nullptr;
+    HWND m_paletteWnd = nullptr;
+    HWND m_audioLightWnd = nullptr;
+    AudioStyleInfo m_audioLightInfo;
+    Json::Value m_audioSettings;
+    std::vector<std::wstring> m_updateIdentityList;
+    int m_dpi = 96;
+    int m_pendingLayout = 0;
+    int m_active = 0;
+    int m_activeOrHovered = 0;
+    HWND m_companionWnd = nullptr;
+    int m_spectrum[500] = {};
+    int m_syncColour[6] = {};
+    DuiLib::CDuiString m_audioSettingsPath;
+    bool m_skinReceiverAdded = false;
+
+    DUI_DECLARE_MESSAGE_MAP()
+};
+
+// The dialogs' key filter: Enter and Escape go to the window's default-key response.
+class CDialogKeyFilter : public DuiLib::IMessageFilterUI {
+public:
+    explicit CDialogKeyFilter(std::function<LRESULT(WPARAM)> respond) : m_respond(std::move(respond)) {}
+    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+
+private:
+    std::function<LRESULT(WPARAM)> m_respond;
+};
