@@ -374,14 +374,18 @@ void CTarnockHS4170Device::ChangeVolume(bool monitor) {
 
 void CTarnockHS4170Device::ToggleMute(bool monitor) {
     int& mute = monitor ? m_monitorMute : m_micMute;
-    mute = mute ? 0 : 1;
+    const int wanted = mute ? 0 : 1;
+    PropertyCall write{m_setValue, m_setAux};
+    const wchar_t* name = monitor ? ConfLibProperty::kAAMuteControl : ConfLibProperty::kMuteControl;
+    // The flag and the panel follow the chip: after a failed write they show what it still does
+    // (the click may have toggled the option itself).
+    const bool written = write.WriteInt(g_captureDevice, name, wanted);
+    if (written) mute = wanted;
     if (m_voicePanel) {
         if (monitor) m_voicePanel->SetMicMonitorSelect(mute == 0);
         else m_voicePanel->SetMicInSelect(mute == 0);
     }
-    PropertyCall write{m_setValue, m_setAux};
-    const wchar_t* name = monitor ? ConfLibProperty::kAAMuteControl : ConfLibProperty::kMuteControl;
-    if (!write.WriteInt(g_captureDevice, name, mute ? 1 : 0)) return;
+    if (!written) return;
     (monitor ? m_audioSettings.MicMoniterSelect : m_audioSettings.MicInSelect) = mute ? 0 : 1;
     StoreAudioSettings();
     SaveProfile();

@@ -2,6 +2,7 @@
 // the key-position maps, the settings record, the key table, the macro blob, the status, the
 // online test, the custom colours and the light frame.
 #include <cstring>
+#include "ListFiles.h"
 #include "MacroEvent.h"
 #include "StringHelpers.h"
 #include "TarnockKeyboardDevice.h"
@@ -17,7 +18,7 @@ bool IsMacroCode(BYTE code) { return code == 0x70 || code == 0x71; }
 } // namespace
 
 Json::Value CTarnockKeyboardDevice::ReadMacroConfig() {
-    return m_jsonFile.ReadJsonFile(GetUserDataDir() + L"macro.config");
+    return ::ReadMacroConfig(GetUserDataDir());
 }
 
 // ---- layout ------------------------------------------------------------------------------------------
@@ -96,9 +97,9 @@ int CTarnockKeyboardDevice::WriteLightSettings(int profile, int leadByte, int /*
     record[22] = (BYTE)(stages[1] >> 16); // PollingRate
     record[26] = light.customGroup;
     if (m_commandChannel.m_isOpen) m_commandChannel.BeginConfig();
-    m_commandChannel.WriteBlock(record, KB_SETTINGS_RECORD_SIZE, profile * KB_SETTINGS_STRIDE);
+    const int written = m_commandChannel.WriteBlock(record, KB_SETTINGS_RECORD_SIZE, profile * KB_SETTINGS_STRIDE);
     m_commandChannel.EndConfig();
-    return 1;
+    return written;
 }
 
 int CTarnockKeyboardDevice::ReadDeviceSettings(int& profile) {
@@ -126,7 +127,7 @@ int CTarnockKeyboardDevice::ReadDeviceSettings(int& profile) {
     const BYTE previousMode = m_mirror.mode;
     m_mirror.mode = (BYTE)LightModeOfCode(record[1]);
     m_mirror.brightness = record[2];
-    m_mirror.speed = (BYTE)(4 - record[3]);
+    m_mirror.speed = SpeedIndexOfDeviceByte(record[3]);
     m_mirror.direction = record[4];
     m_mirror.multiColor = record[5];
     m_mirror.red = record[6];
@@ -208,9 +209,9 @@ int CTarnockKeyboardDevice::WriteKeyAssignments(int bank, const std::vector<KeyL
         table[k * 3 + 2] = f.param2;
     }
     m_commandChannel.BeginConfig();
-    m_commandChannel.WriteKeyTable(table, bank);
+    const int written = m_commandChannel.WriteKeyTable(table, bank);
     m_commandChannel.EndConfig();
-    return 1;
+    return written;
 }
 
 int CTarnockKeyboardDevice::WriteCurrentKeyAssignments(int bank) {

@@ -41,7 +41,7 @@ int CTarnockMouseDevice::ReadDeviceSettings(int& onboardProfile, int /*unused*/)
 
     m_mouseLight.mode = block[1];
     m_mouseLight.brightness = block[2];
-    m_mouseLight.speed = (BYTE)(4 - block[3]);
+    m_mouseLight.speed = SpeedIndexOfDeviceByte(block[3]);
     m_mouseLight.multiColor = block[5];
     m_mouseLight.red = block[6];
     m_mouseLight.green = block[7];
@@ -101,8 +101,8 @@ int CTarnockMouseDevice::WriteLightSettings(int profile, int firstByte, int byte
         ch.BeginConfig();
     }
     if (ch.m_is24G && (!ch.m_isOpen || !ch.QueryOnline())) return 0;
-    ch.WriteBlock(block, MOUSE_SETTINGS_WRITE_SIZE, profile * MOUSE_SETTINGS_STRIDE);
+    const int written = ch.WriteBlock(block, MOUSE_SETTINGS_WRITE_SIZE, profile * MOUSE_SETTINGS_STRIDE);
     if (ch.m_is24G && (!ch.m_isOpen || !ch.QueryOnline())) return 0;
     ch.EndConfig();
-    return 1;
+    return written;
 }

@@ -1,6 +1,7 @@
 // The mouse's key table, macro data and recoil data.
 #include <cstring>
 #include <new>
+#include "ListFiles.h"
 #include "MacroEvent.h"
 #include "StringHelpers.h"
 #include "TarnockMouseDevice.h"
@@ -41,7 +42,7 @@ int CTarnockMouseDevice::ButtonSlot(int button) const {
 
 std::vector<int> CTarnockMouseDevice::GetAssignedMacros() {
     std::vector<int> used;
-    Json::Value config = m_jsonFile.ReadJsonFile(GetUserDataDir() + L"macro.config");
+    Json::Value config = ReadMacroConfig(GetUserDataDir());
     if (config.isNull()) return used;
     const int n = MacroCount(config);
     for (int k = 0; k < MOUSE_BUTTON_COUNT && k < (int)m_keyList.size(); ++k) {
@@ -70,7 +71,7 @@ int CTarnockMouseDevice::WriteKeyAssignments(int bank, const std::vector<KeyList
 
     BYTE table[HID_MAX_DATA_LENGTH] = {};
     memcpy(table, m_ledLayout, slots * 3);
-    const int n = MacroCount(m_jsonFile.ReadJsonFile(GetUserDataDir() + L"macro.config"));
+    const int n = MacroCount(ReadMacroConfig(GetUserDataDir()));
     std::vector<int> used;
     for (int k = 0; k < MOUSE_BUTTON_COUNT && k < (int)list.size(); ++k) {
         const int s = ButtonSlot(k);
@@ -97,10 +98,10 @@ int CTarnockMouseDevice::WriteKeyAssignments(int bank, const std::vector<KeyList
     BYTE block[HID_MAX_DATA_LENGTH] = {};
     memcpy(block, table, slots * 3);
     if (!LinkUp()) return 0;
-    ch.WriteKeyTable(block, bank);
+    const int written = ch.WriteKeyTable(block, bank);
     if (!LinkUp()) return 0;
     ch.EndConfig();
-    return 1;
+    return written;
 }
 
 int CTarnockMouseDevice::EventCount(const Json::Value& file) {
@@ -134,7 +135,7 @@ int CTarnockMouseDevice::WriteMacros(std::vector<int> macros) {
         ch.ReadDeviceInfo(m_deviceInfo);
     }
     const CDuiString dir = GetUserDataDir();
-    Json::Value config = m_jsonFile.ReadJsonFile(dir + L"macro.config");
+    Json::Value config = ReadMacroConfig(dir);
     if (config.isNull() || macros.empty()) return 0;
     const int n = MacroCount(config);
     auto macroFile = [&](int m) -> Json::Value {
@@ -182,6 +183,11 @@ void CTarnockMouseDevice::WriteShootData() {
             path.Format(L"%sShootData_%d.Shoot", dir.GetData(), g);
             files.push_back(m_jsonFile.ReadJsonFile(path));
         }
+        // The record's lengths and offsets are 16-bit words, and so are the addresses of its
+        // chunks: a record that does not fit the area they reach would wrap, so none is sent.
+        size_t total = 16 + 6 * files.size();
+        for (const Json::Value& f : files) total += 4 * (size_t)EventCount(f);
+        if (total > MOUSE_RECOIL_AREA_SIZE) return;
         data = BuildEntryData(files);
     } catch (const std::bad_alloc&) {
         return;

@@ -17,10 +17,9 @@ CDuiString Text(const Json::Value& e, const char* key) {
 }
 } // namespace
 
-void LoadPageNameLists(PageNameLists lists, int kind, const CDuiString& macroFile, const CDuiString& templateDir,
+void LoadPageNameLists(PageNameLists lists, int kind, const Json::Value& macros, const CDuiString& templateDir,
                        const CDuiString& userDir) {
     lists.macroNames.clear();
-    Json::Value macros = CJsonFile::ReadJsonFile(macroFile);
     if (macros.isObject() && macros["MacroInfo"].isArray())
         for (const Json::Value& m : macros["MacroInfo"]) lists.macroNames.push_back(Text(m, "MacroName"));
 

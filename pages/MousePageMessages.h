@@ -1,6 +1,7 @@
 #pragma once
 // Messages the mouse and mouse-pad pages send to the main window (synchronously).
 // WM_DEVICE_PROFILE_INDEX and WM_DEVICE_STATUS are declared with the page base.
+#include "ListFiles.h"
 #include "TarnockUSBDevice.h"
 
 class CTarnockUSBDevice;
@@ -23,9 +24,9 @@ struct PageNameLists {
     std::vector<DuiLib::CDuiString>& userLightNames;
 };
 // Fills the lists for device kind index kind: the macro names ("MacroName" of "MacroInfo" in
-// the macro file, always emptied first); the default light names, visible flags and mode codes
+// the page's macro list document, always emptied first); the default light names, visible flags and mode codes
 // ("DefaultLightName"[kind] of the template folder's "default_light.json"); the area light
 // names ("AreaLightName"[kind]) and the user light names ("LightInfo"[kind] of the user data
 // folder's "vorma_light.config"). A list whose array is missing keeps its content.
-void LoadPageNameLists(PageNameLists lists, int kind, const DuiLib::CDuiString& macroFile,
+void LoadPageNameLists(PageNameLists lists, int kind, const Json::Value& macroList,
                        const DuiLib::CDuiString& templateDir, const DuiLib::CDuiString& userDir);

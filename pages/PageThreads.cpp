@@ -37,6 +37,16 @@ void StopPageThread(PageThreadSlot& slot, DWORD waitMs, const std::function<void
             break;
         default:
             DebugOutput(L"线程退出：：错误\n");
+            // The thread may still run, reading its parameter and waiting on its stop event:
+            // they are freed only once it is seen to have ended. When even that cannot be seen,
+            // they are left to it (a few bytes) rather than freed under it.
+            if (cancel) cancel();
+            if (WaitForSingleObject(slot.thread, INFINITE) != WAIT_OBJECT_0) {
+                slot.thread = nullptr;
+                slot.stopEvent = nullptr;
+                slot.param = nullptr;
+                return;
+            }
             break;
         }
         CloseHandle(slot.thread);

@@ -262,7 +262,7 @@ int CTarnockHS4170Device::ReadLightSettings(int& p) {
             break;
         }
     }
-    r[3] = (BYTE)(4 - r[3]);
+    r[3] = SpeedIndexOfDeviceByte(r[3]);
     p = profile;
     return 1;
 }
@@ -275,9 +275,9 @@ int CTarnockHS4170Device::WriteLightSettings(int p, int, int, int, int) {
     if (index < (int)m_defaultLightValues.size()) device[1] = (BYTE)m_defaultLightValues[index];
     device[3] = (BYTE)(4 - device[3]);
     if (m_commandChannel.m_isOpen) m_commandChannel.BeginConfig();
-    m_commandChannel.WriteBlock(device, sizeof(device), p * HEADSET_RECORD_WRITE_STRIDE);
+    const int written = m_commandChannel.WriteBlock(device, sizeof(device), p * HEADSET_RECORD_WRITE_STRIDE);
     m_commandChannel.EndConfig();
-    return 1;
+    return written;
 }
 
 // The mouse pad's status read: the headset's row has no power status, so the device tab does

@@ -19,6 +19,8 @@ class CMagicControlUI;
 struct HeadsetSettingsRecord {
     BYTE bytes[21];
 };
+// Read at p x 25 and written at p x 64 on purpose: that is how the headset's firmware lays out
+// and takes its records, and every write goes to onboard profile 0 (the page passes slot 0).
 constexpr int HEADSET_RECORD_READ_SIZE = 27;
 constexpr int HEADSET_RECORD_READ_STRIDE = 25;
 constexpr int HEADSET_RECORD_WRITE_STRIDE = 64;

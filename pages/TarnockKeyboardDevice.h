@@ -36,6 +36,8 @@ struct KeyboardSystemSettings {
     uint16_t WinFlag;
 };
 
+// A 27-byte record at a 25-byte stride is what the keyboard's firmware reads and writes (records
+// overlap by two bytes); keep it so, and keep every write addressing onboard profile 0.
 constexpr int KB_SETTINGS_RECORD_SIZE = 27;
 constexpr int KB_SETTINGS_STRIDE = 25;
 constexpr int KB_MACRO_HEADER_SIZE = 16;

@@ -200,7 +200,7 @@ void CTarnockMouseDevice::LoadNameLists() {
     const CDuiString userDir = GetUserDataDir();
     LoadPageNameLists({m_macroNames, m_defaultLightNames, m_defaultLightVisible, m_defaultLightValues, m_areaLightNames,
                        m_userLightNames},
-                      m_deviceKindIndex, userDir + L"macro.config", GetDefaultDataDir(), userDir);
+                      m_deviceKindIndex, ReadMacroConfig(userDir), GetDefaultDataDir(), userDir);
 }
 
 void CTarnockMouseDevice::RefreshControls() {

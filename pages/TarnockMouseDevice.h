@@ -40,6 +40,9 @@ constexpr int MOUSE_BUTTON_COUNT = 11;
 constexpr int MOUSE_DPI_STAGE_COUNT = 5;
 // The map value of a button that has no slot in the device's LED layout.
 constexpr int MOUSE_NO_SLOT = 170;
+// The recoil record goes to addresses from 0 in 16-bit words, and its own lengths and offsets are
+// 16-bit words: it must fit in 0xFFFF bytes.
+constexpr size_t MOUSE_RECOIL_AREA_SIZE = 0xFFFF;
 
 // The default function of each of the page's 11 buttons; it finds the button's slot.
 extern const BYTE MouseButtonSlotTable[MOUSE_BUTTON_COUNT][3];

@@ -134,7 +134,7 @@ void CTarnockMousePadDevice::LoadNameLists() {
     const CDuiString userDir = GetUserDataDir();
     LoadPageNameLists({m_macroNames, m_defaultLightNames, m_defaultLightVisible, m_defaultLightValues, m_areaLightNames,
                        m_userLightNames},
-                      m_deviceKindIndex, userDir + L"vorma_macro.config", GetDefaultDataDir(), userDir);
+                      m_deviceKindIndex, CJsonFile::ReadJsonFile(userDir + L"vorma_macro.config"), GetDefaultDataDir(), userDir);
 }
 
 void CTarnockMousePadDevice::RefreshControls() {
@@ -170,9 +170,12 @@ int CTarnockMousePadDevice::ReadLightSettings(int& profileIndex, int /*unused*/)
     m_commandChannel.m_sameMode = FALSE;
     BYTE p = m_record[0];
     BYTE read[MOUSEPAD_READ_SIZE] = {};
-    if (m_commandChannel.m_isOpen) {
-        m_commandChannel.ReadBlock(&p, 1, 0);
-        m_commandChannel.ReadBlock(read, MOUSEPAD_READ_SIZE, p * MOUSEPAD_READ_STRIDE);
+    // A read that did not come back whole leaves the profile's values as they are: a zeroed
+    // record would show and save as the pad's settings.
+    if (!m_commandChannel.m_isOpen || m_commandChannel.ReadBlock(&p, 1, 0) != HID_RESULT_OK ||
+        m_commandChannel.ReadBlock(read, MOUSEPAD_READ_SIZE, p * MOUSEPAD_READ_STRIDE) != HID_RESULT_OK) {
+        profileIndex = m_record[0];
+        return 0;
     }
     memcpy(m_record, read, MOUSEPAD_RECORD_SIZE);
     m_record[0] = p;
@@ -183,7 +186,7 @@ int CTarnockMousePadDevice::ReadLightSettings(int& profileIndex, int /*unused*/)
             break;
         }
     }
-    m_record[3] = (BYTE)(4 - m_record[3]);
+    m_record[3] = SpeedIndexOfDeviceByte(m_record[3]);
     return 1;
 }
 
@@ -196,9 +199,9 @@ int CTarnockMousePadDevice::WriteLightSettings(int slot, int, int, int, int) {
     out[1] = mode < (int)m_defaultLightValues.size() ? (BYTE)m_defaultLightValues[mode] : (BYTE)mode;
     out[3] = (BYTE)(4 - m_record[3]);
     if (m_commandChannel.m_isOpen) m_commandChannel.BeginConfig();
-    m_commandChannel.WriteBlock(out, MOUSEPAD_RECORD_SIZE, slot * MOUSEPAD_WRITE_STRIDE);
+    const int written = m_commandChannel.WriteBlock(out, MOUSEPAD_RECORD_SIZE, slot * MOUSEPAD_WRITE_STRIDE);
     m_commandChannel.EndConfig();
-    return 1;
+    return written;
 }
 
 // ---- effects ----------------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "MousePageMessages.h"
 #include "TarnockUSBDevice.h"
 
+// Read at p x 25 and written at p x 64 on purpose: that is how the pad's firmware lays out and
+// takes its records, and every write goes to onboard profile 0 (the page passes slot 0).
 constexpr int MOUSEPAD_RECORD_SIZE = 21;
 constexpr int MOUSEPAD_READ_SIZE = 27;
 constexpr int MOUSEPAD_READ_STRIDE = 25;

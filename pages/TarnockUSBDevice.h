@@ -55,6 +55,11 @@ inline DWORD LedButtonColourWord(BYTE red, BYTE green, BYTE blue) {
     return (DWORD)red | (DWORD)blue << 8 | (DWORD)green << 16;
 }
 
+// The devices keep the speed reversed (4 fastest .. 0 slowest). A byte above 4 from a device
+// would give a speed index the tables have no row for, and it would be saved into the
+// profile: it counts as 4.
+inline BYTE SpeedIndexOfDeviceByte(BYTE deviceSpeed) { return (BYTE)(4 - (deviceSpeed > 4 ? 4 : deviceSpeed)); }
+
 // What a page's light thread runs: per light mode its effect (null: the light-record player)
 // and the ticks between two steps per speed index; how it counts ticks; what follows a pass.
 typedef void (CTarnockUSBDevice::*PageEffect)();

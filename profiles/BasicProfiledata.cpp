@@ -66,9 +66,12 @@ int CBasicProfiledata::SaveProfile()
 int CBasicProfiledata::StoreProfile(Json::Value value, DuiLib::CDuiString path)
 {
     Json::Value document;
-    // A file that does not parse is replaced by a fresh document; one that could not be read
-    // at all is left alone (its other members would otherwise be lost).
-    if (m_json.ReadJsonDocument(path, document) == JsonReadStatus::Unreadable)
+    // A file that does not parse is set aside and replaced by a fresh document; one that could
+    // not be read at all is left alone (its other members would otherwise be lost).
+    const JsonReadStatus status = m_json.ReadJsonDocument(path, document);
+    if (status == JsonReadStatus::Unreadable)
+        return -1;
+    if (status == JsonReadStatus::Unparsable && m_json.SetAsideDamagedFile(path).IsEmpty())
         return -1;
     JsonSlot(JsonSlot(document, "Device"), Index(m_profileIndex)) = value;
     return WriteProfileFile(document, path);
@@ -111,10 +114,12 @@ Json::Value CBasicProfiledata::LoadProfile(const DuiLib::CDuiString& path)
     if (m_profile.isNull()) {
         const Json::Value templ = m_json.ReadJsonFile(m_defaultProfilePath);
         m_profile = JsonItem(JsonChild(templ, "Device"), Index(m_profileIndex));
-        if (status == JsonReadStatus::Unreadable) {
+        if (status == JsonReadStatus::Unreadable ||
+            (status == JsonReadStatus::Unparsable && m_json.SetAsideDamagedFile(path).IsEmpty())) {
             // The entry may well be there: keep the file as it is.
             m_userFileUnread = true;
         } else {
+            // A damaged file was set aside first: the user's bytes stay beside the new file.
             JsonSlot(JsonSlot(document, "Device"), Index(m_profileIndex)) = m_profile;
             m_json.WriteJsonFile(path, document);
         }

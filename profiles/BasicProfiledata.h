@@ -31,7 +31,8 @@ public:
 
     // Loads the current profile from the file at path and returns a copy. When the file has no
     // such entry (no file, an empty file, a file that does not parse, or no element there) the
-    // template's entry is taken and written into the file, whose other members are kept.
+    // template's entry is taken and written into the file, whose other members are kept; a file
+    // that does not parse is first set aside (CJsonFile::SetAsideDamagedFile).
     // When the file is there but cannot be read, the template's entry is used in memory only:
     // the user's file is left untouched and SaveProfile refuses to write it until a later
     // LoadProfile succeeds.

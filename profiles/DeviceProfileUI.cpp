@@ -2,6 +2,7 @@
 #include <vector>
 #include "FileIds.h"
 #include "JsonAccess.h"
+#include "ListFiles.h"
 #include "StringHelpers.h"
 
 using DuiLib::CComboUI;
@@ -68,7 +69,7 @@ CControlUI* CDeviceProfileUI::NameEdit() { return FindChild(m_pNameEdit, L"devic
 CControlUI* CDeviceProfileUI::MenuLayout() { return FindChild(m_pMenuLayout, L"profile_menu_layout"); }
 
 bool CDeviceProfileUI::ReadListForChange(Json::Value& doc) {
-    const JsonReadStatus status = m_json.ReadJsonDocument(GetProfileListPath(), doc);
+    const JsonReadStatus status = ReadFileList(kProfileListFile, m_profileFolder, doc);
     if (status == JsonReadStatus::Missing) {
         doc = Json::Value(Json::objectValue);
         return true;
@@ -79,10 +80,10 @@ bool CDeviceProfileUI::ReadListForChange(Json::Value& doc) {
 }
 
 void CDeviceProfileUI::LoadProfileList() {
-    const JsonReadStatus status = m_json.ReadJsonDocument(GetProfileListPath(), m_listDocument);
+    // A damaged list is set aside and rebuilt from the profile files; one that is there but
+    // could not be read is left alone: a first-run list written over it would lose every profile.
+    const JsonReadStatus status = ReadFileList(kProfileListFile, m_profileFolder, m_listDocument);
     const Json::Value& list = JsonChild(m_listDocument, "profilelist");
-    // A list file that is there but could not be read is left alone: a first-run list written
-    // over it would lose every profile.
     if (status != JsonReadStatus::Unreadable && (!list.isArray() || list.size() == 0)) {
         const std::string id = NewId();
         Json::Value& entries = JsonSlot(m_listDocument, "profilelist");
@@ -259,8 +260,10 @@ void CDeviceProfileUI::DeleteProfile() {
     Json::Value removed;
     Json::Value& entries = JsonSlot(doc, "profilelist");
     if (sel < (int)entries.size()) entries.removeIndex((Json::ArrayIndex)sel, &removed);
-    const CDuiString file = GetProfileFilePath(ToWide(JsonChild(removed, "profileUUID")));
-    if (!file.IsEmpty()) DeleteFileW(file.GetData());
+    // A hand-edited or imported list may name one file twice: it goes with its last entry.
+    const std::string id = JsonText(JsonChild(removed, "profileUUID"));
+    const CDuiString file = GetProfileFilePath(Utf8ToDuiString(id));
+    if (!file.IsEmpty() && !ListNamesId(entries, "profileUUID", id, -1)) DeleteFileW(file.GetData());
     doc["profileselect"] = recorded;
     m_json.WriteJsonFile(GetProfileListPath(), doc);
     m_listDocument = doc;
@@ -354,19 +357,19 @@ int CDeviceProfileUI::RenameProfile(const CDuiString& name) {
     if (IsBlank(name)) return 2;
     if (ComboHasName(name, sel)) return 0;
 
+    // The list comes first: a name that could not be stored is not shown as done.
+    Json::Value doc;
+    if (!ReadListForChange(doc)) return 0;
+    Json::Value& entry = JsonSlot(JsonSlot(doc, "profilelist"), (Json::ArrayIndex)sel);
+    JsonSlot(entry, "profilename") = ToUtf8(name);
+    if (m_json.WriteJsonFile(GetProfileListPath(), doc) != 0) return 0;
+    m_listDocument = doc;
+
     CControlUI* item = combo->GetItemAt(sel);
     item->SetText(name);
     item->SetUserData(name);
     SetProfileNameEditText(name);
     combo->Invalidate();
-
-    Json::Value doc;
-    if (ReadListForChange(doc)) {
-        Json::Value& entry = JsonSlot(JsonSlot(doc, "profilelist"), (Json::ArrayIndex)sel);
-        JsonSlot(entry, "profilename") = ToUtf8(name);
-        m_json.WriteJsonFile(GetProfileListPath(), doc);
-        m_listDocument = doc;
-    }
     const CDuiString file =
         GetProfileFilePath(ToWide(JsonChild(JsonItem(JsonChild(m_listDocument, "profilelist"), sel), "profileUUID")));
     Json::Value profile;

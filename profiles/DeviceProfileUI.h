@@ -44,7 +44,8 @@ public:
     // The list operations. Add, copy and import append an entry and keep the selection; delete
     // removes the selected entry (never the last one) and its file; reset puts the template
     // over the selected profile's file keeping its name and id; rename returns 1 done, 0 refused
-    // (name taken, no combo or no selection), 2 refused (blank name).
+    // (name taken, no combo or no selection, or the list file could not be written: the combo
+    // then keeps the old name), 2 refused (blank name).
     void AddProfile();
     void DeleteProfile();
     void CopyProfile();

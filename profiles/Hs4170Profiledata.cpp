@@ -65,6 +65,13 @@ HeadsetAudioSettings CHs4170Profiledata::GetSystemSetStages()
             m_audioSettings = {read("MagicEnable"), read("MagicType"),   read("EqType"),
                                read("CustomEqSeletIndex"), read("MicInSelect"), read("MicInValue"),
                                read("MicMoniterSelect"), read("MicMoniterValue")};
+            // The index names one of the user's custom equalisers; one beyond them (a hand-edited
+            // file) would make the next save grow "CustomEQHzValueInfo" up to it: it reads as 0.
+            const Json::ArrayIndex names = JsonChild(m_profile, "CustomEQNameInfo").isArray()
+                                               ? JsonChild(m_profile, "CustomEQNameInfo").size()
+                                               : 0;
+            const int32_t index = m_audioSettings.CustomEqSeletIndex;
+            if (index < 0 || (index > 0 && (Json::ArrayIndex)index >= names)) m_audioSettings.CustomEqSeletIndex = 0;
         }
     }
     return m_audioSettings;

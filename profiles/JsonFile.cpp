@@ -1,6 +1,8 @@
 #include "JsonFile.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cwctype>
 #include <memory>
 #include "DebugOutput.h"
 
@@ -36,6 +38,26 @@ std::string CJsonFile::ReadFileToString(const DuiLib::CDuiString& path)
     return result;
 }
 
+bool ParseJsonText(const std::string& text, Json::Value& root, bool collectComments)
+{
+    root = Json::Value();
+    // Many editors start a UTF-8 file with a byte-order mark; the JSON is what follows it.
+    static const char kBom[] = "\xEF\xBB\xBF";
+    const size_t skip = text.compare(0, 3, kBom) == 0 ? 3 : 0;
+    try {
+        Json::Reader reader;
+        Json::Value parsed;
+        if (!reader.parse(text.c_str() + skip, text.c_str() + text.size(), parsed, collectComments))
+            return false;
+        root = parsed;
+        return true;
+    } catch (const std::exception&) {
+        // The parser throws on some inputs (nesting deeper than it allows): as unreadable as
+        // any other text that is not JSON.
+        return false;
+    }
+}
+
 Json::Value CJsonFile::ReadJsonFile(const DuiLib::CDuiString& path)
 {
     const std::string text = ReadFileToString(path);
@@ -43,10 +65,8 @@ Json::Value CJsonFile::ReadJsonFile(const DuiLib::CDuiString& path)
         DebugOutput(path.GetData());
         return Json::Value();
     }
-    Json::Reader reader;
     Json::Value root;
-    if (!reader.parse(text, root, true))
-        return Json::Value();
+    ParseJsonText(text, root, true);
     return root;
 }
 
@@ -82,9 +102,8 @@ JsonReadStatus CJsonFile::ReadJsonDocument(const DuiLib::CDuiString& path, Json:
 
     // Parsed as ReadJsonFile parses: the text up to its first zero byte.
     const std::string text(bytes.c_str());
-    Json::Reader reader;
     Json::Value root;
-    if (text.empty() || !reader.parse(text, root, true))
+    if (text.empty() || !ParseJsonText(text, root, true))
         return JsonReadStatus::Unparsable;
     document = root;
     return JsonReadStatus::Ok;
@@ -104,29 +123,92 @@ std::string FormatJsonFileText(const Json::Value& value)
     return out;
 }
 
+namespace {
+
+// Writes to one target never overlap: its temporary file has one fixed name.
+CRITICAL_SECTION* WriteLock()
+{
+    static CRITICAL_SECTION lock;
+    static const bool ready = (InitializeCriticalSection(&lock), true);
+    (void)ready;
+    return &lock;
+}
+
+// The temporary file of a target: in the target's folder (so the final move stays on one
+// volume), with a short name fixed for that target ("~" and seven hex digits of a hash of the
+// target's name). A save that was killed half-way leaves at most this one file, which the next
+// save of the target takes over; and for a target name of eight characters or more the
+// temporary path is never longer than the target's own.
+DuiLib::CDuiString TemporaryPathOf(const DuiLib::CDuiString& path)
+{
+    const std::wstring& s = path.str();
+    const size_t slash = s.find_last_of(L"\\/:");
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : s.substr(0, slash + 1);
+    uint32_t hash = 2166136261u;
+    for (size_t i = folder.size(); i < s.size(); ++i)
+        hash = (hash ^ (uint32_t)towlower(s[i])) * 16777619u;
+    wchar_t name[16];
+    swprintf(name, 16, L"~%07x", (unsigned)(hash & 0x0FFFFFFF));
+    std::wstring temp = folder + name;
+    // Only a target with a very short name can make it too long; the long-path form takes it
+    // then (a drive or UNC path that is absolute already).
+    if (temp.size() >= MAX_PATH && temp.size() > 2 && temp[1] == L':')
+        temp = L"\\\\?\\" + temp;
+    return DuiLib::CDuiString(temp.c_str());
+}
+
+bool WriteWhole(const DuiLib::CDuiString& temp, const std::string& text)
+{
+    HANDLE file = CreateFileW(temp.GetData(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool ok = text.empty() || (WriteFile(file, text.data(), (DWORD)text.size(), &written, nullptr) &&
+                               written == (DWORD)text.size());
+    // On the disk before the move: a power cut must not leave an empty file where the old one was.
+    ok = ok && FlushFileBuffers(file);
+    ok = CloseHandle(file) && ok;
+    return ok;
+}
+
+} // namespace
+
 int CJsonFile::WriteJsonFile(const DuiLib::CDuiString& path, const Json::Value& value)
 {
     if (path.IsEmpty())
         return -1;
     const std::string text = FormatJsonFileText(value);
+    const DuiLib::CDuiString temp = TemporaryPathOf(path);
 
-    // Beside the target, so that the final move stays on one volume.
-    DuiLib::CDuiString temp;
-    temp.Format(L"%s.%lu.tmp", path.GetData(), (unsigned long)GetCurrentThreadId());
-
-    FILE* file = _wfopen(temp.GetData(), L"wb");
-    if (!file)
-        return -1;
-    bool ok = fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = (fflush(file) == 0) && ok;
-    ok = (fclose(file) == 0) && ok;
+    EnterCriticalSection(WriteLock());
+    bool ok = WriteWhole(temp, text);
     if (ok)
         ok = MoveFileExW(temp.GetData(), path.GetData(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!ok) {
+    if (!ok)
         DeleteFileW(temp.GetData());
-        return -1;
+    LeaveCriticalSection(WriteLock());
+    return ok ? 0 : -1;
+}
+
+DuiLib::CDuiString CJsonFile::SetAsideDamagedFile(const DuiLib::CDuiString& path)
+{
+    // "<name>.damaged-<time>": kept beside the file, under a name that says what it is and that
+    // no list or pattern of the program picks up again.
+    const std::string narrow = FormatLocalTimeStamp();
+    const std::wstring stamp(narrow.begin(), narrow.end());
+    for (int n = 0; n < 100; ++n) {
+        DuiLib::CDuiString aside;
+        if (n == 0)
+            aside.Format(L"%s.damaged-%s", path.GetData(), stamp.c_str());
+        else
+            aside.Format(L"%s.damaged-%s-%d", path.GetData(), stamp.c_str(), n);
+        if (MoveFileExW(path.GetData(), aside.GetData(), MOVEFILE_WRITE_THROUGH))
+            return aside;
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
+            break;
     }
-    return 0;
+    return DuiLib::CDuiString();
 }
 
 DuiLib::CDuiString CJsonFile::GetFileTitleFromPath(const DuiLib::CDuiString& path)

@@ -39,9 +39,20 @@ public:
     // left as it was). Callers that ignore the result keep working as before.
     static int WriteJsonFile(const DuiLib::CDuiString& path, const Json::Value& value);
 
+    // Moves a file that is there but cannot be used (it does not parse) out of the way, to
+    // "<path>.damaged-<time stamp>" beside it, so that a fresh file can take its place without
+    // the user's bytes being lost. Returns the new path, or "" when the file could not be moved
+    // (the caller must then leave the file alone).
+    static DuiLib::CDuiString SetAsideDamagedFile(const DuiLib::CDuiString& path);
+
     // The file name without folder and extension ("C:\a\My profile.old.json" -> "My profile.old").
     static DuiLib::CDuiString GetFileTitleFromPath(const DuiLib::CDuiString& path);
 };
+
+// Parses JSON text as every file read does: a UTF-8 byte-order mark at the start is skipped,
+// and a text the parser throws on (nesting deeper than it allows) is a text that does not
+// parse. root is null unless it returns true.
+bool ParseJsonText(const std::string& text, Json::Value& root, bool collectComments);
 
 // The text WriteJsonFile puts into a file for value (CR LF line ends, two at the end).
 std::string FormatJsonFileText(const Json::Value& value);

@@ -92,6 +92,9 @@ void CKeyboardProfiledata::SetCustomLightModeGroupIndex(int group)
 int CKeyboardProfiledata::GetCustomLightModeGroupIndex()
 {
     const Json::Value& g = JsonTouch(JsonTouch(m_profile, "CustomLightMode"), "CustomLightModeGroupIndex");
-    m_customGroupIndex = g.isNull() ? 0 : (int)JsonInt(g);
+    const int64_t group = g.isNull() ? 0 : JsonInt(g);
+    // A group the keyboard cannot hold (a hand-edited file) reads as group 0: used as it stands
+    // it would grow "LightColorInfo" up to it on the next save.
+    m_customGroupIndex = group >= 0 && group < kCustomGroupCount ? (int)group : 0;
     return m_customGroupIndex;
 }

@@ -20,6 +20,8 @@ public:
     // count colours of layout [group]; missing entries are filled with black in the profile.
     std::vector<KeyColour> GetLightColorInfo(int group, int count);
 
+    // The custom colour area of group g starts at g x 512 in the keyboard's 16-bit address space.
+    static const int kCustomGroupCount = 0x10000 / 512;
     void SetCustomLightModeGroupIndex(int group);
     int GetCustomLightModeGroupIndex();
 

@@ -2,6 +2,7 @@
 #include "FileIds.h"
 #include "JsonAccess.h"
 #include "KeyTables.h"
+#include "ListFiles.h"
 #include "MacroEvent.h"
 #include "MacroMouseTable.h"
 #include "StringHelpers.h"
@@ -44,9 +45,8 @@ CDuiString MacroEventText(const Json::Value& event) {
 }
 
 Json::Value ParseMacroEventText(const CDuiString& text) {
-    Json::Reader reader;
     Json::Value event;
-    if (!reader.parse(ToUtf8(text), event, false)) return Json::Value();
+    if (!ParseJsonText(ToUtf8(text), event, false)) return Json::Value();
     return event;
 }
 
@@ -89,17 +89,18 @@ CDuiString CMacroControlUI::GetMacroFilePath(const CDuiString& guid) const { ret
 std::vector<CDuiString> CMacroControlUI::GetMacroNames() const { return m_MacroNames; }
 
 bool CMacroControlUI::ReadConfigForChange(Json::Value& doc) {
-    const JsonReadStatus status = m_json.ReadJsonDocument(m_MacroDir + L"macro.config", doc);
+    // A damaged list comes back rebuilt from the macro files (and its bytes set aside); one that
+    // is there but cannot be read refuses the change.
+    const JsonReadStatus status = ReadFileList(kMacroListFile, m_MacroDir, doc);
     if (status == JsonReadStatus::Unreadable) return false;
-    // Missing or not JSON: an empty list, written anew. A root of another type is replaced.
-    if (!doc.isObject()) doc = Json::Value(Json::objectValue);
+    if (status == JsonReadStatus::Missing) doc = Json::Value(Json::objectValue);
     return true;
 }
 
 void CMacroControlUI::LoadMacroList() {
     if (m_MacroDir.IsEmpty()) return;
     CListUI* list = NameList();
-    const Json::Value doc = m_json.ReadJsonFile(m_MacroDir + L"macro.config");
+    const Json::Value doc = ReadMacroConfig(m_MacroDir);
     const Json::Value& macros = JsonChild(doc, "MacroInfo");
     for (Json::ArrayIndex i = 0; macros.isArray() && i < macros.size(); ++i) {
         const CDuiString name = Utf8ToDuiString(JsonText(JsonChild(macros[i], "MacroName")));
@@ -187,8 +188,7 @@ int CMacroControlUI::DeleteSelectedMacro() {
     CListUI* names = NameList();
     const int sel = GetSelectedMacroIndex();
     if (sel < 0) return -1;
-    const CDuiString file = GetMacroFilePath(names->GetItemAt(sel)->GetUserData());
-    if (!file.IsEmpty()) DeleteFileW(file.GetData());
+    const CDuiString guid = names->GetItemAt(sel)->GetUserData();
     names->RemoveAt(sel);
     if (CListUI* actions = ActionList()) actions->RemoveAll();
     names->SelectItem(0);
@@ -201,6 +201,10 @@ int CMacroControlUI::DeleteSelectedMacro() {
             macros.removeIndex((Json::ArrayIndex)sel, &removed);
         }
         m_json.WriteJsonFile(m_MacroDir + L"macro.config", doc);
+        // A Guid that another entry still names keeps its file: that macro still plays it.
+        const CDuiString file = GetMacroFilePath(guid);
+        if (!file.IsEmpty() && !ListNamesId(JsonChild(doc, "MacroInfo"), "Guid", WideToUtf8(guid.GetData()), -1))
+            DeleteFileW(file.GetData());
     }
     if (names->GetCount() == 0) EnableMacroControls(false);
     return sel;

@@ -260,10 +260,15 @@ TEST_F(HeadsetAudioTest, MuteAndVoiceEffectHandlersWriteTheChip) {
     EXPECT_EQ(4, page->MagicPanel()->GetMagicType());
     EXPECT_EQ(4, page->ProfileData().GetSystemSetStages().MagicType);
 
-    // A refused mute write changes nothing in the profile.
+    // A refused mute write changes nothing: not the profile, not the page's own flag, so the
+    // next click still asks for the mute.
     chip->SetPropertyFault(kSimConfCaptureId, L"MuteControl", SIMCONF_PROPERTY_FAIL_WRITE);
     page->OnMicInClicked();
     EXPECT_EQ(1, page->ProfileData().GetSystemSetStages().MicInSelect);
+    chip->SetPropertyFault(kSimConfCaptureId, L"MuteControl", SIMCONF_PROPERTY_OK);
+    page->OnMicInClicked();
+    EXPECT_EQ("1", chip->Property(kSimConfCaptureId, L"MuteControl"));
+    EXPECT_EQ(0, page->AudioSettings().MicInSelect);
 }
 
 TEST(HeadsetConfLibPath, FormatsTheWideProgramFolder) {

@@ -142,7 +142,7 @@ TEST_F(HeadsetPageTest, WithTheChannelClosedNothingIsReadAndOnlyTheBeginIsSkippe
     EXPECT_FALSE(page.CommandChannel().m_sameMode);
     EXPECT_EQ(0, page.SettingsRecord().bytes[6]);
     EXPECT_EQ(4, page.SettingsRecord().bytes[3]); // 4 - 0
-    EXPECT_EQ(1, page.WriteLightSettings(0));
+    EXPECT_EQ(0, page.WriteLightSettings(0)); // nothing reached the headset
 }
 
 TEST_F(HeadsetPageTest, ApplyProfileFillsTheLightBytesOfTheRecord) {

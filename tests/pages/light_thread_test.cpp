@@ -133,3 +133,43 @@ TEST_F(LightThreadTest, StopEndsAThreadThatIdlesWithItsDeviceAway) {
 }
 
 } // namespace
+
+namespace {
+// A page thread that, once told to stop, waits for the test's release and then reads its
+// parameter and its stop event, as a thread still running after a failed wait would.
+HANDLE g_release = nullptr;
+DWORD g_stopSeen = 0;
+CTarnockUSBDevice* g_pageSeen = nullptr;
+unsigned __stdcall LateReader(void* param) {
+    auto* p = static_cast<DeviceThreadParam*>(param);
+    WaitForSingleObject(p->stopEvent, INFINITE);
+    WaitForSingleObject(g_release, INFINITE);
+    g_pageSeen = p->page;
+    g_stopSeen = WaitForSingleObject(p->stopEvent, 0);
+    return 0;
+}
+} // namespace
+
+// A stop whose wait fails (here: the slot's handle may not be waited on) must not free what
+// the thread, still running, reads afterwards.
+TEST(PageThreadStop, AFailedWaitLeavesTheParameterToTheRunningThread) {
+    TestPage page;
+    g_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    PageThreadSlot slot;
+    StartPageThread(slot, &page, LateReader);
+    ASSERT_NE(nullptr, slot.thread);
+    HANDLE real = slot.thread;
+    HANDLE noWait = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), real, GetCurrentProcess(), &noWait, THREAD_QUERY_INFORMATION,
+                                FALSE, 0));
+    ASSERT_EQ(WAIT_FAILED, WaitForSingleObject(noWait, 0));
+    slot.thread = noWait;
+    StopPageThread(slot, 100);
+    EXPECT_EQ(nullptr, slot.param);
+    SetEvent(g_release);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(real, 10000));
+    EXPECT_EQ(&page, g_pageSeen);
+    EXPECT_EQ(WAIT_OBJECT_0, g_stopSeen); // its stop event is still open
+    CloseHandle(real);
+    CloseHandle(g_release);
+}

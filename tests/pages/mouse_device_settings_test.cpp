@@ -157,8 +157,8 @@ TEST_F(MousePageTest, WriteLightSettingsReportsAnOfflineReceiver) {
     const std::vector<BYTE> before = Mouse().Memory(SimArea::Settings);
     EXPECT_EQ(0, page->WriteLightSettings(0, 0, 1, 800, 600));
     EXPECT_EQ(before, Mouse().Memory(SimArea::Settings));
-    // A wired page whose channel is closed writes nothing either, and says 1.
+    // A wired page whose channel is closed writes nothing either, and says so.
     TestMouse closed;
     Configure(closed);
-    EXPECT_EQ(1, closed.WriteLightSettings(0, 0, 1, 800, 600));
+    EXPECT_EQ(0, closed.WriteLightSettings(0, 0, 1, 800, 600));
 }

@@ -144,6 +144,22 @@ TEST_F(MouseKeyDataTest, RecoilDataHoldsTheFourGunsInOrder) {
     EXPECT_EQ(12u, Word(m, 780));
 }
 
+// The record's lengths and offsets are 16-bit words: a record longer than they reach (here
+// 40 + 4 x 16 380 bytes) would go out with wrapped lengths, so nothing is sent at all.
+TEST_F(MouseKeyDataTest, ARecoilRecordTooLongForItsWordsIsRefused) {
+    struct Case {
+        int events;
+        bool sent;
+    } cases[] = {{16373, true}, {16374, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.events);
+        folder->Write(L"mouse", L"ShootData_1.Shoot", EventFile(c.events));
+        Mouse().ClearPacketLog();
+        page->WriteShootData();
+        EXPECT_EQ(c.sent, CountRequests(0x17) > 0);
+    }
+}
+
 TEST_F(MouseKeyDataTest, MissingRecoilFilesAreEmptyEntries) {
     page->WriteShootData();
     const std::vector<BYTE> m = Mouse().Memory(SimArea::Recoil);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include "DeviceProfileUI.h"
+#include "ListFiles.h"
 #include "JsonFile.h"
 #include "StringHelpers.h"
 #include "editor_window.h"
@@ -384,11 +385,13 @@ TEST_F(ProfileBarTest, AListThatCannotBeReadIsNeverRewritten) {
     bar->AddProfile();
     bar->CopyProfile();
     bar->DeleteProfile();
-    EXPECT_EQ(1, bar->RenameProfile(L"renamed"));  // the combo and the profile file follow
+    // A name the list could not take is refused, and nothing shows it as done.
+    const std::string profileBefore = ReadBytes(dir.Path() + L"id_1.Json");
+    EXPECT_EQ(0, bar->RenameProfile(L"renamed"));
     CloseHandle(held);
     EXPECT_EQ(opened, ReadBytes(dir.Path() + L"ProfileList.ini"));
-    EXPECT_EQ((std::vector<std::wstring>{L"renamed", L"two"}), Items());
-    EXPECT_EQ("renamed", ProfileFile("id_1")["profilename"].asString());
+    EXPECT_EQ((std::vector<std::wstring>{L"one", L"two"}), Items());
+    EXPECT_EQ(profileBefore, ReadBytes(dir.Path() + L"id_1.Json"));
 }
 
 TEST_F(ProfileBarTest, AnIdThatIsNoPlainFileNameNeverLeadsOutOfTheFolder) {
@@ -407,4 +410,45 @@ TEST_F(ProfileBarTest, AnIdThatIsNoPlainFileNameNeverLeadsOutOfTheFolder) {
     EXPECT_TRUE(FileExists(dir.Path() + L"victim.Json"));
     EXPECT_EQ("{}", ReadBytes(dir.Path() + L"victim.Json"));
     EXPECT_EQ(std::vector<std::string>{"one"}, ListNames());
+}
+
+// A list that does not parse must not orphan the user's profiles: its bytes are kept under a
+// name that says so and the list is rebuilt from the profile files, whose names and ids are
+// inside them, in the order of their ids (the times they were made).
+TEST_F(ProfileBarTest, ADamagedListIsSetAsideAndRebuiltFromTheProfileFiles) {
+    WriteList({{"later", "2024_05_01_10_00_00_000"}, {"first", "2023_01_01_10_00_00_000"}}, 1);
+    ASSERT_TRUE(WriteBytes(dir.Path() + L"stray.Json", "{\"profilename\":\"x\",\"profileUUID\":\"other\"}"));
+    ASSERT_TRUE(WriteBytes(dir.Path() + L"ProfileList.ini", "{\"profilelist\":[{\"profilename\":"));
+    ASSERT_TRUE(Open());
+    EXPECT_EQ((std::vector<std::string>{"first", "later"}), ListNames());
+    EXPECT_EQ((std::vector<std::wstring>{L"first", L"later"}), Items());
+    EXPECT_EQ(L"2023_01_01_10_00_00_000", bar->GetCurrentProfileId().str());
+    EXPECT_EQ("", List()["profilelist"][0]["profilelinkmame"].asString());
+
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((dir.Path() + L"ProfileList.ini.damaged-*").c_str(), &data);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find);
+    FindClose(find);
+    EXPECT_EQ("{\"profilelist\":[{\"profilename\":", ReadBytes(dir.Path() + data.cFileName));
+
+    // Nothing to rebuild from: the first run, with the damaged bytes still kept.
+    TempFolder empty;
+    ASSERT_TRUE(WriteBytes(empty.Path() + L"ProfileList.ini", "[[["));
+    bar->SetProfilePaths(empty.Path().c_str(), dir.File(L"keyboard.Json"));
+    Json::Value doc;
+    EXPECT_EQ(JsonReadStatus::Missing, ReadFileList(kProfileListFile, empty.Path().c_str(), doc));
+    find = FindFirstFileW((empty.Path() + L"ProfileList.ini.damaged-*").c_str(), &data);
+    EXPECT_NE(INVALID_HANDLE_VALUE, find);
+    if (find != INVALID_HANDLE_VALUE) FindClose(find);
+}
+
+TEST_F(ProfileBarTest, DeleteKeepsAFileThatAnotherEntryStillNames) {
+    WriteList({{"one", "id_1"}, {"two", "id_2"}}, 0);
+    Json::Value list = List();
+    list["profilelist"][2] = Entry("one again", "id_1");  // an imported or hand-edited list
+    ASSERT_TRUE(WriteJson(dir.Path() + L"ProfileList.ini", list));
+    ASSERT_TRUE(Open());
+    bar->DeleteProfile();
+    EXPECT_EQ((std::vector<std::string>{"two", "one again"}), ListNames());
+    EXPECT_TRUE(FileExists(dir.Path() + L"id_1.Json"));
 }

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <thread>
+#include <vector>
 #include "JsonFile.h"
 #include "profile_test_support.h"
 
@@ -9,6 +12,20 @@ namespace {
 
 class JsonFileTest : public ::testing::Test {
 protected:
+    // Every name in the folder (files and folders), sorted.
+    std::vector<std::wstring> Names() const {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((dir.Path() + L"*").c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE) return names;
+        do {
+            const std::wstring n = data.cFileName;
+            if (n != L"." && n != L"..") names.push_back(n);
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     TempFolder dir;
     CJsonFile json;
 };
@@ -16,14 +33,17 @@ protected:
 } // namespace
 
 TEST_F(JsonFileTest, ReadsWhatItCanAndNullOtherwise) {
+    const std::string deep = std::string(1100, '[') + std::string(1100, ']');
     struct Case { const wchar_t* name; const char* bytes; bool isNull; };
     const Case cases[] = {
         {L"brace.json", "{", true},
         {L"empty.json", "", true},
         {L"garbage.json", "not json at all", true},
         {L"comment.json", "// saved by hand\n{ \"a\" : 1 }", false},
-        {L"bom.json", "\xEF\xBB\xBF{ \"a\" : 1 }", true}, // a byte-order mark is not removed
-        {L"number.json", "17", false},                   // any value is accepted as the root
+        {L"bom.json", "\xEF\xBB\xBF{ \"a\" : 1 }", false}, // what an editor writes: the JSON after it
+        {L"bom_only.json", "\xEF\xBB\xBF", true},
+        {L"number.json", "17", false},                    // any value is accepted as the root
+        {L"deep.json", deep.c_str(), true},                // the parser throws on it: unreadable
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(WriteBytes(dir.Path() + c.name, c.bytes));
@@ -31,6 +51,10 @@ TEST_F(JsonFileTest, ReadsWhatItCanAndNullOtherwise) {
         EXPECT_EQ(c.isNull, v.isNull()) << c.bytes;
     }
     EXPECT_EQ(1, json.ReadJsonFile(dir.File(L"comment.json"))["a"].asInt());
+    EXPECT_EQ(1, json.ReadJsonFile(dir.File(L"bom.json"))["a"].asInt());
+    Json::Value document;
+    EXPECT_EQ(JsonReadStatus::Unparsable, json.ReadJsonDocument(dir.File(L"deep.json"), document));
+    EXPECT_EQ(JsonReadStatus::Ok, json.ReadJsonDocument(dir.File(L"bom.json"), document));
     EXPECT_TRUE(json.ReadJsonFile(dir.File(L"missing.json")).isNull());
 }
 
@@ -91,11 +115,68 @@ TEST_F(JsonFileTest, FailedReplaceKeepsTheOldFileWhole) {
     EXPECT_NE(0, json.WriteJsonFile(folder, Json::Value("new")));
     EXPECT_NE(0u, GetFileAttributesW(folder.GetData()) & FILE_ATTRIBUTE_DIRECTORY);
 
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((dir.Path() + L"*.tmp").c_str(), &data);
-    EXPECT_EQ(INVALID_HANDLE_VALUE, find);
-    if (find != INVALID_HANDLE_VALUE)
-        FindClose(find);
+    // No temporary file is left beside them, however often the write failed.
+    EXPECT_NE(0, json.WriteJsonFile(folder, Json::Value("again")));
+    EXPECT_EQ((std::vector<std::wstring>{L"folder.Json", L"held.Json"}), Names());
+}
+
+TEST_F(JsonFileTest, AnyPathTheFileSystemTakesCanBeWritten) {
+    // The longest plain path, and a name near the longest a folder entry may have: whatever
+    // the file system accepts as the target, the temporary file beside it must not fail on.
+    const size_t lengths[] = {MAX_PATH - 1 - dir.Path().size(), 250};
+    int tried = 0;
+    for (size_t length : lengths) {
+        std::wstring name = L"ProfileList";
+        name.append(length - name.size() - 4, L'x');
+        name += L".ini";
+        const CDuiString path = dir.File(name.c_str());
+        SCOPED_TRACE(path.str().size());
+        HANDLE probe = CreateFileW(path.GetData(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (probe == INVALID_HANDLE_VALUE) continue;  // not a path this system takes at all
+        CloseHandle(probe);
+        ASSERT_TRUE(DeleteFileW(path.GetData()));
+        ++tried;
+        ASSERT_EQ(0, json.WriteJsonFile(path, Json::Value(7)));
+        EXPECT_EQ(7, json.ReadJsonFile(path).asInt());
+        EXPECT_EQ(std::vector<std::wstring>{name}, Names());
+        DeleteFileW(path.GetData());
+    }
+    EXPECT_GT(tried, 0);
+}
+
+TEST_F(JsonFileTest, WritesFromTwoThreadsLeaveOneWholeFile) {
+    const CDuiString path = dir.File(L"shared.Json");
+    Json::Value a, b;
+    for (int i = 0; i < 300; ++i) {
+        a["Device"][i] = "a";
+        b["Device"][i] = "b";
+    }
+    auto writer = [&](const Json::Value& v) {
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(0, json.WriteJsonFile(path, v));
+    };
+    std::thread first(writer, std::cref(a)), second(writer, std::cref(b));
+    first.join();
+    second.join();
+    const Json::Value result = json.ReadJsonFile(path);
+    EXPECT_TRUE(result == a || result == b);
+    EXPECT_EQ(std::vector<std::wstring>{L"shared.Json"}, Names());
+}
+
+TEST_F(JsonFileTest, ADamagedFileIsSetAsideUnderANameThatSaysSo) {
+    const CDuiString path = dir.File(L"p.Json");
+    ASSERT_TRUE(WriteBytes(path.str(), "{ broken"));
+    const CDuiString aside = json.SetAsideDamagedFile(path);
+    ASSERT_FALSE(aside.IsEmpty());
+    EXPECT_FALSE(FileExists(path.str()));
+    EXPECT_EQ("{ broken", ReadBytes(aside.str()));
+    EXPECT_EQ(path.str() + L".damaged-", aside.str().substr(0, path.str().size() + 9));
+    // A second damaged file of the same name keeps the first one's bytes too.
+    ASSERT_TRUE(WriteBytes(path.str(), "{ again"));
+    const CDuiString second = json.SetAsideDamagedFile(path);
+    ASSERT_FALSE(second.IsEmpty());
+    EXPECT_NE(aside, second);
+    EXPECT_EQ("{ broken", ReadBytes(aside.str()));
+    EXPECT_TRUE(json.SetAsideDamagedFile(dir.File(L"none.Json")).IsEmpty());
 }
 
 TEST_F(JsonFileTest, ReplacesAnExistingFileWhole) {

@@ -144,6 +144,38 @@ TEST_F(MacroEditorTest, DeleteRenumbersTheLaterMacrosAndRemovesTheFile) {
     EXPECT_EQ(-1, editor->DeleteSelectedMacro());
 }
 
+// Key assignments play macros by their index in the list: a damaged list must not be replaced
+// by one holding only the next added macro. Its bytes are kept, and the list comes back from the
+// macro files (each holds its name and Guid), in the order of their Guids.
+TEST_F(MacroEditorTest, ADamagedListIsRebuiltFromTheMacroFilesBeforeAnyChange) {
+    ASSERT_TRUE(WriteBytes(dir.Path() + L"2024_01_02_00_00_00_000.mac", R"({"MacroName":"second","Guid":"2024_01_02_00_00_00_000","Events":[]})"));
+    ASSERT_TRUE(WriteBytes(dir.Path() + L"2024_01_01_00_00_00_000.mac", R"({"MacroName":"first","Guid":"2024_01_01_00_00_00_000","Events":[]})"));
+    ASSERT_TRUE(WriteBytes(dir.Path() + L"macro.config", "{\"MacroInfo\":[{\"MacroName\""));
+    ASSERT_TRUE(Open());
+    EXPECT_EQ((std::vector<std::wstring>{L"first", L"second"}), NameRows());
+    EXPECT_EQ(L"macro_1", editor->AddMacro().str());
+    EXPECT_EQ((std::vector<std::string>{"first", "second", "macro_1"}), ConfigNames());
+    EXPECT_EQ("2024_01_02_00_00_00_000", Config()["MacroInfo"][1]["Guid"].asString());
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((dir.Path() + L"macro.config.damaged-*").c_str(), &data);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find);
+    FindClose(find);
+    EXPECT_EQ("{\"MacroInfo\":[{\"MacroName\"", ReadBytes(dir.Path() + data.cFileName));
+}
+
+TEST_F(MacroEditorTest, DeleteKeepsAFileThatAnotherEntryStillNames) {
+    WriteConfig({{"a", "g0"}, {"b", "g1"}, {"a copy", "g0"}});
+    WriteMacro(L"g0", {});
+    ASSERT_TRUE(Open());
+    Select(0);
+    EXPECT_EQ(0, editor->DeleteSelectedMacro());
+    EXPECT_EQ((std::vector<std::string>{"b", "a copy"}), ConfigNames());
+    EXPECT_TRUE(FileExists(dir.Path() + L"g0.mac"));
+    Select(1);
+    EXPECT_EQ(1, editor->DeleteSelectedMacro());
+    EXPECT_FALSE(FileExists(dir.Path() + L"g0.mac"));
+}
+
 TEST_F(MacroEditorTest, StepsAreShownByTheirKind) {
     WriteConfig({{"m", "g"}});
     WriteMacro(L"g", {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "BasicProfiledata.h"
 #include "JsonFile.h"
 #include "profile_test_support.h"
@@ -157,11 +158,36 @@ TEST_F(ProfileTest, SaveChangesOnlyItsElementAndKeepsTheRest) {
     EXPECT_EQ(user["profileUUID"], file["profileUUID"]);
 }
 
-TEST_F(ProfileTest, SaveOfUnparsableFileWritesAFreshDocument) {
-    profile.LoadProfile(userPath);
+// The user's bytes of a profile that does not parse (a damaged save, a hand edit) are kept
+// beside the file the template then fills, on a load and on a save alike.
+TEST_F(ProfileTest, AnUnparsableFileIsSetAsideBeforeTheTemplateTakesItsPlace) {
+    ASSERT_TRUE(WriteBytes(userPath.str(), "{\"Device\":[{\"LightInfo\":"));
+    EXPECT_EQ(TemplateEntry(), profile.LoadProfile(userPath));
+    EXPECT_EQ(TemplateEntry(), UserFile()["Device"][0]);
+    std::vector<std::string> aside;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((userPath.str() + L".damaged-*").c_str(), &data);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find);
+    do aside.push_back(ReadBytes(dir.Path() + data.cFileName));
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+    EXPECT_EQ(std::vector<std::string>{"{\"Device\":[{\"LightInfo\":"}, aside);
+
     ASSERT_TRUE(WriteBytes(userPath.str(), "{ broken"));
     ASSERT_EQ(0, profile.SaveProfile());
     EXPECT_EQ(TemplateEntry(), UserFile()["Device"][0]);
+    aside.clear();
+    find = FindFirstFileW((userPath.str() + L".damaged-*").c_str(), &data);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find);
+    do aside.push_back(ReadBytes(dir.Path() + data.cFileName));
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+    std::sort(aside.begin(), aside.end());
+    EXPECT_EQ((std::vector<std::string>{"{ broken", "{\"Device\":[{\"LightInfo\":"}), aside);
+
+    // A byte-order mark before the JSON is no damage: the entry is read as it is.
+    ASSERT_TRUE(WriteBytes(userPath.str(), "\xEF\xBB\xBF{\"Device\":[{\"LightInfo\":{\"Red\":9}}]}"));
+    EXPECT_EQ(9, profile.LoadProfile(userPath)["LightInfo"]["Red"].asInt());
 }
 
 TEST_F(ProfileTest, SaveAtHigherIndexExtendsDeviceWithNulls) {

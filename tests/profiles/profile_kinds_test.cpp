@@ -118,6 +118,33 @@ TEST(KeyboardProfileTest, CustomGroupIndex) {
     EXPECT_EQ(3, p.GetCustomLightModeGroupIndex());
 }
 
+// An index read from a hand-edited file is used only within its range: used as it stands it
+// grows the array it indexes on the next save (a million gives a profile of many megabytes).
+TEST(ProfileIndexRangeTest, OutOfRangeIndexesReadAsTheFirst) {
+    struct Case {
+        const char* stored;
+        int group;
+    } cases[] = {{"5", 5}, {"127", 127}, {"128", 0}, {"1000000", 0}, {"2147483647", 0}, {"-3", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TempFolder dir;
+        Loaded<CKeyboardProfiledata> p(dir, std::string("{\"CustomLightMode\":{\"CustomLightModeGroupIndex\":") +
+                                                c.stored + "}}");
+        const int group = p.GetCustomLightModeGroupIndex();
+        EXPECT_EQ(c.group, group);
+        p.GetLightColorInfo(group, 4);
+        EXPECT_EQ((Json::ArrayIndex)c.group + 1, p.Saved()["CustomLightMode"]["LightColorInfo"].size());
+    }
+
+    TempFolder dir;
+    Loaded<CHs4170Profiledata> hs(
+        dir, "{\"CustomEQNameInfo\":[{\"Name\":\"a\"},{\"Name\":\"b\"}],\"SystemSetStages\":{\"CustomEqSeletIndex\":1}}");
+    EXPECT_EQ(1, hs.GetSystemSetStages().CustomEqSeletIndex);
+    Loaded<CHs4170Profiledata> beyond(
+        dir, "{\"CustomEQNameInfo\":[{\"Name\":\"a\"},{\"Name\":\"b\"}],\"SystemSetStages\":{\"CustomEqSeletIndex\":1000000}}");
+    EXPECT_EQ(0, beyond.GetSystemSetStages().CustomEqSeletIndex);
+}
+
 // ---- mouse ------------------------------------------------------------------------------
 
 static DPIStage Stage(uint16_t x, uint8_t r)
@@ -216,6 +243,7 @@ TEST(HeadsetProfileTest, SystemSetStagesRoundTrip) {
     const HeadsetAudioSettings zero = p.GetSystemSetStages();
     EXPECT_EQ(0, zero.EqType);
     EXPECT_EQ(0, zero.MicMoniterValue);
+    p.SetCustomEQNames({L"a", L"b", L"c", L"d", L"e"});
     p.SetSystemSetStages(1, 2, 13, 4, 1, 60, 0, -5);
     Loaded<CHs4170Profiledata> again(dir, Json::FastWriter().write(p.Saved()));
     const HeadsetAudioSettings s = again.GetSystemSetStages();
