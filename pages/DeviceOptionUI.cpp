@@ -14,7 +14,11 @@ CDeviceOptionUI::CDeviceOptionUI() {
     m_icons[2] = L"common/device_ico/unknow_device_selected.png";
     m_icons[3] = L"common/device_ico/unknow_device_normal.png";
     CDialogBuilder builder;
-    if (CControlUI* content = builder.Create(L"XML\\CustomControlXML\\DeviceOption.xml")) Add(content);
+    if (CControlUI* content = builder.Create(L"XML\\CustomControlXML\\DeviceOption.xml")) {
+        Add(content);
+        // The skin sizes the tab: a tab without a width of its own would share the whole strip.
+        if (content->GetFixedWidth() > 0) SetFixedWidth(content->GetFixedWidth());
+    }
 }
 
 CDeviceOptionUI::~CDeviceOptionUI() {
