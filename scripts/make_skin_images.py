@@ -296,6 +296,17 @@ def make_text_buttons():
         else:
             c.rrect(0, 0, 16, 16, 3, fill=rgba(PANEL), outline=rgba(TEXT2 if state == "hot" else BORDER), width=1.2)
         save(c.done(), "common/check_%s.png" % state)
+    # slider thumb: 14 x 14
+    for state, ring in (("", ACCENT), ("_hot", ACCENT_HOT)):
+        c = Canvas(14, 14)
+        c.ellipse(0, 0, 14, 14, fill=rgba(TEXT))
+        c.ellipse(4, 4, 10, 10, fill=rgba(ring))
+        save(c.done(), "common/slider_thumb%s.png" % state)
+    # slider track and fill: a 4-pixel bar in a 14-pixel high strip, stretched sideways
+    for name, color in (("track", BORDER), ("fill", ACCENT)):
+        c = Canvas(40, 14)
+        c.rrect(0, 5, 40, 9, 2, fill=rgba(color))
+        save(c.done(), "common/slider_%s.png" % name)
     # folder glyph of the picker's "own image" button
     for state, (bk, col) in STATES.items():
         c = Canvas(96, 60)

@@ -99,6 +99,8 @@ PAGE_SKIN_GAPS = {"windowdeviceset_", "default_btn", "device_key_light",
 
 SKIN_PICKER_NAMES = ["skin_tab", "skin_image_btn", "skin_color_btn", "skin_color", "skin_image", "skin_reset", "skin_Custom"]
 TRAY_MENU_ITEMS = ["about_menu", "setwnd_menu", "exit"]
+AUDIO_LIGHT_NAMES = (["audio_select_tab%d" % i for i in range(1, 5)] + ["audio_edit_name%d" % i for i in range(1, 5)]
+                     + ["audio_r_slider", "audio_g_slider", "audio_b_slider", "okbtn", "closebtn", "maxbtn", "restorebtn"])
 TAB_NAMES = ["device_select", "synchro_device_select", "device_select_name"]
 POWER_NAMES = ["device_power_Layout", "device_power_value", "device_wuxian_logo", "device_Power_progress",
                "device_power_status", "device_phone_type"]
@@ -257,6 +259,16 @@ class PanelsTest(unittest.TestCase):
     def test_tray_menu_items(self):
         items = {e.get("name", "").lower() for e in parse("menu.xml").iter("MenuElement")}
         self.assertEqual([n for n in TRAY_MENU_ITEMS if n.lower() not in items], [])
+
+    def test_audio_light_window(self):
+        tree = Tree("music.xml")
+        self.assertEqual([n for n in AUDIO_LIGHT_NAMES if not tree.has(n)], [])
+        groups = {tree.find("audio_select_tab%d" % i)[0].get("group") for i in range(1, 5)}
+        self.assertEqual(len(groups), 1, "the four group options share one group")
+        self.assertNotIn(None, groups)
+        for c in "rgb":
+            (slider,) = tree.find("audio_%s_slider" % c)
+            self.assertEqual((slider.tag, slider.get("min"), slider.get("max")), ("Slider", "0", "9"))
 
     def test_skin_picker(self):
         tree = Tree("skin.xml")
