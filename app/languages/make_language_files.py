@@ -50,6 +50,9 @@ def read_tables(table_dir, tags):
             except json.JSONDecodeError as e:
                 faults.append(f"{area}: not JSON: {e}")
                 continue
+        if not isinstance(table, dict):
+            faults.append(f"{area}: not an object of keys")
+            continue
         for key, by_tag in table.items():
             if key in origin:
                 faults.append(f"{area}: key {key!r} is already defined in {origin[key]}")

@@ -11,6 +11,9 @@ A key is collected from
 - the light-mode names of DefaultData/default_light.json;
 - the wide string literals of the program's C++ sources that belong to a key family;
 - the keys whose texts the windows and message boxes show by name (KEYS_SHOWN_BY_NAME).
+
+It also runs the build step that writes the files on small faulty tables: each fault must
+stop the build with a message and leave no file behind.
 """
 import argparse
 import glob
@@ -64,6 +67,9 @@ KEYS_SHOWN_BY_NAME = [
     "unknow_device_name_text",
     "Phone_type_iphone", "Phone_type_samsung", "Phone_type_other", "Phone_type_no_device",
     "gun_1_txt", "gun_2_txt", "gun_3_txt", "gun_4_txt", "mouse_key_M8_key",
+    # The main window's lighting status label shows these fixed texts; the language files
+    # translate them like keys.
+    "控制灯光", "不控制灯光",
 ]
 
 CODE_FOLDERS = ["app", "controls", "pages", "profiles", "device"]
@@ -244,6 +250,52 @@ class KeyRule(unittest.TestCase):
                              ("Hello world", False)):
             with self.subTest(text=text):
                 self.assertEqual(is_key_shaped(text), is_key)
+
+
+class Generator(unittest.TestCase):
+    """The build step that writes the language files refuses tables that would ship a gap."""
+
+    def run_generator(self, tables):
+        import subprocess
+        import tempfile
+        with tempfile.TemporaryDirectory() as tmp:
+            config = os.path.join(tmp, "Language.config")
+            with open(config, "w", encoding="utf-8") as f:
+                json.dump({"Language": [
+                    {"Language_ID": 2052, "Language_name": "zh-CN", "Language_file": "lan_cn.xml", "Language_text": "a"},
+                    {"Language_ID": 1033, "Language_name": "en-US", "Language_file": "lan_en.xml", "Language_text": "b"}]}, f)
+            os.makedirs(os.path.join(tmp, "tables"))
+            for name, table in tables.items():
+                with open(os.path.join(tmp, "tables", name), "w", encoding="utf-8") as f:
+                    f.write(table if isinstance(table, str) else json.dumps(table, ensure_ascii=False))
+            out = os.path.join(tmp, "skin")
+            done = subprocess.run([sys.executable, os.path.join(ARGS.source, "app", "languages", "make_language_files.py"),
+                                   "--config", config, "--out", out, os.path.join(tmp, "tables")],
+                                  capture_output=True, text=True)
+            written = {n: read_language_file(os.path.join(out, n))[1] for n in sorted(os.listdir(out))} if os.path.isdir(out) else {}
+            return done.returncode, done.stderr, written
+
+    def test_good_tables_give_one_file_per_language(self):
+        rc, err, written = self.run_generator({"a.json": {"k_text": {"zh-CN": "确定 <&\"'>", "en-US": "Line 1\nLine 2"}}})
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(written, {"lan_cn.xml": {"k_text": "确定 <&\"'>"}, "lan_en.xml": {"k_text": "Line 1\nLine 2"}})
+
+    def test_faulty_tables_fail_the_build_and_write_nothing(self):
+        good = {"zh-CN": "文字", "en-US": "Text"}
+        for fault, tables in (
+                ("a language missing", {"a.json": {"k": {"en-US": "Text"}}}),
+                ("an empty text", {"a.json": {"k": {"zh-CN": " ", "en-US": "Text"}}}),
+                ("a key in two areas", {"a.json": {"k": good}, "b.json": {"k": good}}),
+                ("a language the list lacks", {"a.json": {"k": dict(good, **{"xx-XX": "x"})}}),
+                ("a conversion lost", {"a.json": {"k": {"zh-CN": "超出", "en-US": "Over by %d"}}}),
+                ("a table that is not JSON", {"a.json": "{"}),
+                ("a table that is no object", {"a.json": "[]"})):
+            with self.subTest(fault=fault):
+                rc, err, written = self.run_generator(tables)
+                self.assertNotEqual(rc, 0)
+                self.assertIn("language files:", err)
+                self.assertNotIn("Traceback", err)
+                self.assertEqual(written, {})
 
 
 def main():
