@@ -2,3 +2,9 @@
 #include "MainWnd.h"
 
 void CMainWnd::LoadAudioLightInfo(AudioStyleInfo& info) { info = AudioStyleInfo{}; }
+void CMainWnd::OnAudioColorOption(int) {}
+void CMainWnd::ApplyAudioLight() {}
+void CMainWnd::OnAudioColorTargetCheck() {}
+void CMainWnd::ClearAudioBackgroundColor() {}
+void CMainWnd::OnAudioPaletteColor() {}
+void CMainWnd::OnAudioColorEdit(int) {}

@@ -29,6 +29,8 @@ class CTarnockMousePadDevice;
 class CTarnockHS4170Device;
 class CMpDevicePowerUI;
 class CDeviceOptionUI;
+class CKeySetControlUI;
+class CMacroControlUI;
 class CMainWnd;
 
 // Start parameter of a main-window worker thread.
@@ -155,6 +157,9 @@ public:
     void SetWindowActive(int flag);
     void SetSoftwareLighting(int flag);
     void CloseChildWindows();
+    void OnDeviceSelected();
+    void SelectPrevDevice();
+    void SelectNextDevice();
     LRESULT OnMouseMove(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 
     // ---- clicks, selections, values, focus (MainWndCommands.cpp) -------------------------
@@ -172,6 +177,49 @@ public:
     void OnSelectEnd(DuiLib::TNotifyUI& msg);
     void OnKillFocus(DuiLib::CControlUI* sender);
     virtual void OnSetFocus(DuiLib::TNotifyUI& msg);
+    void OnMouseSettingOption(int n);
+    // Ends every input capture: the key-capture hook, a running recording (its macro is saved)
+    // and the device-UI lock. Safe to call at any time; the hook is off when it returns.
+    void EndInputCapture();
+    void ToggleLightingOwnership(DuiLib::CControlUI* status);
+    void CommitVormaDpiEdit(DuiLib::CControlUI* edit, int n);
+    void CommitDpiEdit(DuiLib::CControlUI* edit, int n);
+
+    // ---- lighting commands (MainWndLighting.cpp) -----------------------------------------
+    void OnLightModeSelect();
+    void OnCustomLightModeSelect();
+    void OnZZCCModeSelect();
+    void OnBrightnessChanged();
+    void OnSpeedChanged();
+    void OnPaletteColor();
+    void OnRedEdit();
+    void OnGreenEdit();
+    void OnBlueEdit();
+    void OnColorOption(int n);
+    void OnSevenColorCheck();
+    void OnDirectionCheck(int dir);
+    void OnCustomColorButton(int on);
+    void OnSameModeClick();
+    void OnColourEdit(int channel);
+    template <typename Change, typename After> void RunLightCommand(int sameMode, Change change, After after);
+    // Key-light selection of the page pictures.
+    void EvaluateKeyLightSelection(DuiLib::CControlUI* panel);
+    void ApplyMouseLightSelection(DuiLib::CControlUI* panel);
+
+    // ---- key-assignment commands (MainWndKeys.cpp) ---------------------------------------
+    void OnKeyFunctionSelect();
+    void OnMacroModeSelect();
+    void ApplyKeySetting();
+    void KeyDefault();
+    void KeyCancel();
+    // Writes the macros and assignments; true when the device took them.
+    bool KeySaveToProfile();
+    // The current page when it is a keyboard or mouse page (those hold the panel), else null.
+    CTarnockUSBDevice* GetKeyAssignmentPage();
+    static CKeySetControlUI* GetKeySetPanel(CTarnockUSBDevice* page);
+    void OnKeyComboCheck(int n);
+    void EnableDeviceUi(bool all, bool enabled);
+    bool IsDeviceUiEnabled() const { return m_deviceUiEnabled != 0; }
 
     // ---- macro recording and editing (MainWndMacros.cpp) ---------------------------------
     void OnHookSingleKey(WPARAM wParam, LPARAM lParam);
@@ -195,12 +243,71 @@ public:
     void InsertBackDown();
     void InsertBackUp();
     void OnMacroSave();
+    void SetMacroHook(int mode, bool on, bool lowLevel, bool library);
+    void OnMacroStartRecord();
+    void OnMacroStopRecord();
+    void OnMacroAdd();
+    void OnMacroRemove();
+    void OnMacroRename();
+    void OnMacroCancel();
+    bool IsMacroRecording() const { return m_macroRecording; }
+    static CMacroControlUI* GetMacroEditor(CTarnockUSBDevice* page);
+    bool IsLivePage(CTarnockUSBDevice* page) const;
+    CMacroControlUI* GetRecordingEditor();
+    void ForwardHookRecord(void (CMacroControlUI::*record)(WPARAM, LPARAM), WPARAM wParam, LPARAM lParam);
+    void InsertIntoMacro(void (CMacroControlUI::*insert)());
     CDeviceHook& InputHook() { return m_hook; }
 
     // ---- profiles and the windows opened from the main window (MainWndProfiles.cpp) ------
     void SwitchProfile();
     void ShowSetWnd(int flag);
     void ShowAboutWnd();
+    void OnKeyClick(int n);
+    void ShowColorDialog(int n);
+    void OnDefaultButton();
+    void AddProfile();
+    void DeleteProfile();
+    void ExportProfile();
+    void ImportProfile();
+    void CopyProfile();
+    void ResetProfile();
+    void CommitProfileName();
+    void SetFunctionTab(int tab);
+    void ShowMusicWnd();
+    // macro, recoil and headset commands
+    void OnMacroExport();
+    void OnMacroImport();
+    void OnMacroActionUp();
+    void OnMacroActionDown();
+    void OnMacroActionToTop();
+    void OnMacroActionToBottom();
+    void OnMacroActionDelete();
+    void OnMacroActionDeleteAll();
+    void OnMacroSelect();
+    void MoveMacroInsertX(int left);
+    void MoveMacroInsertY(int up);
+    void OnShootSave();
+    void OnShootReset();
+    void OnShootImport();
+    void OnShootExport();
+    void OnShootGunSelect(int n);
+    void OnBulletSelect(int n);
+    void OnBulletPrevNext(int next);
+    void OnBulletEdit();
+    void OnBulletXCheck();
+    void OnBulletYCheck();
+    void OnMagicEnableOption();
+    void OnMagicOption(int n);
+    void OnMicInOption();
+    void OnMicInSlider();
+    void OnMicMonitorOption();
+    void OnMicMonitorSlider();
+    void OnEqSlider(int n);
+    void OnEqOption(int n);
+    void OnCustomEqSelect();
+    void OnEqSave();
+    void OnEqDelete();
+    void OnProfileMenuToggle();
 
     // ---- companion programs (Companion.cpp) -----------------------------------------------
     static unsigned __stdcall AudioDaemonThread(void* param);
@@ -215,6 +322,12 @@ public:
 
     // ---- audio-light settings (AudioLight.cpp) --------------------------------------------
     void LoadAudioLightInfo(AudioStyleInfo& info);
+    void OnAudioColorOption(int n);
+    void ApplyAudioLight();
+    void OnAudioColorTargetCheck();
+    void ClearAudioBackgroundColor();
+    void OnAudioPaletteColor();
+    void OnAudioColorEdit(int channel);
 
     // ---- state the handlers share ----------------------------------------------------------
     MainWndPageLists& PageLists() { return m_pages; }
@@ -274,6 +387,9 @@ protected:
     int m_syncColour[6] = {};
     DuiLib::CDuiString m_audioSettingsPath;
     bool m_skinReceiverAdded = false;
+    // Commands: whether a macro recording holds the input hook, and the page it records on.
+    bool m_macroRecording = false;
+    CTarnockUSBDevice* m_recordingPage = nullptr;
 
     DUI_DECLARE_MESSAGE_MAP()
 };

@@ -16,6 +16,9 @@ CTarnockMousePadDevice* CMainWnd::CreateMousePadPage(const HidDeviceId&, int) { 
 CTarnockHS4170Device* CMainWnd::CreateHeadsetPage(const HidDeviceId&, int) { return nullptr; }
 int CMainWnd::FindFirstConnectedOption() { return -1; }
 CTarnockUSBDevice* CMainWnd::GetCurrentDevicePage() { return nullptr; }
+void CMainWnd::OnDeviceSelected() {}
+void CMainWnd::SelectPrevDevice() {}
+void CMainWnd::SelectNextDevice() {}
 
 void CMainWnd::SetWindowActive(int flag) {
     for (CTarnockMouseDevice* page : m_pages.mice) page->SetWindowActive(flag);

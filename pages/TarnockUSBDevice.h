@@ -123,6 +123,7 @@ public:
     int GetLedCount() const { return m_ledCount; }
     void SetOptionRow(int row) { m_optionRow = row; }
     int GetOptionRow() const { return m_optionRow; }
+    int GetSelectedKey() const { return m_selectedKey; }
     void SetDeviceId(const HidDeviceId& id);
     HidDeviceId GetDeviceId() const { return m_deviceId; }
     void SetDeviceType(int type, int sub) { m_deviceType = type; m_subType = sub; }
