@@ -14,8 +14,6 @@ namespace {
 // Title buttons as the window caches them at creation.
 enum TitleButton { TITLE_CLOSE = 0, TITLE_MAX = 1, TITLE_RESTORE = 2, TITLE_MIN = 3, TITLE_SKIN = 4, TITLE_SET = 8 };
 
-constexpr int DEVICE_TYPE_KEYBOARD = 1;
-constexpr int DEVICE_TYPE_MOUSE = 2;
 constexpr UINT PROFILE_SWITCH_DEBOUNCE_MS = 400;
 // The range the "vorma_DPI_edit_" family accepts.
 constexpr int VORMA_DPI_MIN = 200;

@@ -15,8 +15,6 @@
 using namespace DuiLib;
 
 namespace {
-constexpr int DEVICE_TYPE_KEYBOARD = 1;
-constexpr int DEVICE_TYPE_MOUSE = 2;
 // The function id of the keyboard-key function in "keyset_function_combo".
 constexpr int FUNCTION_ID_KEYBOARD_KEY = 6;
 // The macro mode whose repeat count the user types.

@@ -13,10 +13,6 @@
 using namespace DuiLib;
 
 namespace {
-constexpr int DEVICE_TYPE_KEYBOARD = 1;
-constexpr int DEVICE_TYPE_MOUSE = 2;
-constexpr int DEVICE_TYPE_MOUSEPAD = 3;
-constexpr int DEVICE_TYPE_HEADSET = 7;
 
 // Whether a command takes the page off the common effect before it stores its value.
 enum class SameMode { Clear, Keep };

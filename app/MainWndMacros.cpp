@@ -13,7 +13,6 @@
 using namespace DuiLib;
 
 namespace {
-constexpr int DEVICE_TYPE_KEYBOARD = 1;
 constexpr int TIME_MODE_RECORDED = 1;
 constexpr int TIME_MODE_FIXED = 2;
 constexpr int MSGBOX_CONFIRM_ONLY = 0;

@@ -54,6 +54,10 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, b
         SetWindowActive(m_activeOrHovered);
         break;
     }
+    case WM_SHOWWINDOW:
+        // A hidden window keeps no capture: the hook gives the keyboard back.
+        if (!wParam) EndInputCapture();
+        break;
     case WM_MOUSELEAVE:
         DebugOutput(L"鼠标移出");
         if (!m_active) {
