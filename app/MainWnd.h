@@ -20,6 +20,7 @@
 #include "ShellMessages.h"
 #include "SkinObserver.h"
 #include "AudioStyleInfo.h"
+#include "UpdateCheck.h"
 #include <json/json.h>
 
 class CTarnockUSBDevice;
@@ -329,6 +330,14 @@ public:
     void OnAudioPaletteColor();
     void OnAudioColorEdit(int channel);
 
+    // ---- settings window and update check (UpdateListIdentity.cpp, SetWnd.cpp) -----------
+    // Rebuilds the update identity list: the product identity rows, each device row with the
+    // release number of the connected device of its kind, the application row with the
+    // installed version.
+    void BuildUpdateIdentityList();
+    const UpdateIdentityList& GetUpdateIdentityList() const { return m_updateIdentityList; }
+    HWND GetSetWnd() const { return m_setWnd; }
+
     // ---- state the handlers share ----------------------------------------------------------
     MainWndPageLists& PageLists() { return m_pages; }
     std::vector<HidDeviceId>& HidIdentityList() { return m_hidIdentityList; }
@@ -377,7 +386,7 @@ protected:
     HWND m_audioLightWnd = nullptr;
     AudioStyleInfo m_audioLightInfo;
     Json::Value m_audioSettings;
-    std::vector<std::wstring> m_updateIdentityList;
+    UpdateIdentityList m_updateIdentityList;
     int m_dpi = 96;
     int m_pendingLayout = 0;
     int m_active = 0;
