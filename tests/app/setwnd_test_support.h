@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogsTestSupport.h"
 #include "ProgramEntry.h"
 #include "SetWnd.h"
 #include "ShellMessages.h"
@@ -40,17 +41,8 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000
     }
 }
 
-inline void ClickControl(DuiLib::CPaintManagerUI& pm, LPCTSTR name) {
-    pm.UpdateNow();
-    DuiLib::CControlUI* c = pm.FindControl(name);
-    ASSERT_TRUE(c) << "the skin has no such control";
-    const RECT& rc = c->GetPos();
-    LPARAM pt = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-    HWND h = pm.GetPaintWindow();
-    ::SendMessageW(h, WM_MOUSEMOVE, 0, pt);
-    ::SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, pt);
-    ::SendMessageW(h, WM_LBUTTONUP, 0, pt);
-}
+using dialogstest::ClickControl;
+using dialogstest::ManagerOf;
 
 // Acts on a modal window from inside its modal loop: on each tick of a thread timer, once the
 // window of the class is shown, the current step runs; a step that returns false runs again on

@@ -105,6 +105,28 @@ protected:
     }
 };
 
+TEST_F(SetWindowTest, LanguageChooserListsTheShippedLanguagesAndTellsTheOwner) {
+    setwndtest::MessageSink owner(WM_LANGUAGE_CHANGED);
+    CSetWnd wnd;
+    ASSERT_TRUE(wnd.Create(owner.hwnd(), L"SetWnd", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 630, 500));
+    wnd.SetOwner(owner.hwnd(), 1);
+    ::ShowWindow(wnd.GetHWND(), SW_SHOWNOACTIVATE);
+    ::UpdateWindow(wnd.GetHWND());
+    auto* combo = static_cast<CComboUI*>(wnd.GetPaintManager()->FindControl(L"Language_combox_info"));
+    ASSERT_TRUE(combo);
+    ASSERT_TRUE(PumpUntil([&] { return combo->GetCount() > 0; }));
+    EXPECT_EQ(16, combo->GetCount()) << "DefaultData\\Language.config lists 16 languages";
+    EXPECT_EQ(1, combo->GetCurSel());
+    EXPECT_TRUE(owner.received.empty()) << "showing the stored language is no change";
+
+    combo->SelectItem(2);  // as a pick in the drop-down: with its "itemselect"
+    ASSERT_EQ(1u, owner.received.size());
+    EXPECT_EQ(2u, owner.received[0].first);
+    EXPECT_EQ(0, owner.received[0].second);
+    EXPECT_EQ(2, wnd.GetLanguageIndex());
+    ::DestroyWindow(wnd.GetHWND());
+}
+
 TEST_F(SetWindowTest, DpiOutsideTheStepsIs96) {
     CSetWnd wnd;
     ASSERT_TRUE(wnd.Create(nullptr, L"SetWnd", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 630, 500));
@@ -132,9 +154,7 @@ TEST_F(SetWindowTest, OpenerPlacesItBesideTheOwnerWithThePresentRowsAndClearsThe
             return true;
         },
         [&](HWND h) {
-            CPaintManagerUI* pm = nullptr;
-            for (CPaintManagerUI* m : CPaintManagerUI::GetPaintManagers())
-                if (m->GetPaintWindow() == h) pm = m;
+            CPaintManagerUI* pm = setwndtest::ManagerOf(h);
             auto* list = pm ? static_cast<CListUI*>(pm->FindControl(L"device_update_list_info")) : nullptr;
             if (!list || list->GetCount() < 3) return false;
             listed = list->GetCount();
