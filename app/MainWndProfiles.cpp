@@ -1,8 +1,13 @@
 // Profile commands and the windows opened from the main window.
 #include "MainWnd.h"
+#include "SetWnd.h"
 
 void CMainWnd::SwitchProfile() {}
-void CMainWnd::ShowSetWnd(int) {}
+void CMainWnd::ShowSetWnd(int centred) {
+    if (m_setWnd) return;  // open already
+    BuildUpdateIdentityList();
+    OpenSetWnd(m_hWnd, m_dpi, m_languageIndex, m_updateIdentityList, centred, m_setWnd);
+}
 void CMainWnd::ShowAboutWnd() {}
 void CMainWnd::OnKeyClick(int) {}
 void CMainWnd::ShowColorDialog(int) {}

@@ -21,13 +21,14 @@
 namespace setwndtest {
 
 // Runs the thread's messages until the condition holds or the time is up.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000) {
+// A quit message counts as a fault unless quitAllowed (the main window posts one when it ends).
+inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000, bool quitAllowed = false) {
     DWORD start = ::GetTickCount();
     for (;;) {
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
-                ADD_FAILURE() << "a quit message would end the program's main loop";
+                if (!quitAllowed) ADD_FAILURE() << "a quit message would end the program's main loop";
                 continue;
             }
             if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
