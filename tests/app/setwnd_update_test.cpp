@@ -155,12 +155,19 @@ TEST_F(UpdatePageTest, NewerKeyboardIsOfferedCheckedAndQueuedAndTheWindowStillCl
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(w->GetHWND()); }, 3000)) << "the close button was refused";
 }
 
-TEST_F(UpdatePageTest, QueuedRowsDoNotHoldTheWindowOnASystemClose) {
+TEST_F(UpdatePageTest, QueuedRowsIgnoreForwardedProgressAndDoNotHoldTheWindowOnASystemClose) {
     REQUIRE_UPDATE_SERVER();
     OpenAndCheck(UpdateServer::Get().Base(L"ok/0103"));
     ASSERT_EQ(kRowOffered, Row(1)->GetState());
     w->QueueCheckedUpdates();
     ASSERT_EQ(kRowWaiting, Row(1)->GetState());
+    // Progress reports forwarded from other processes move nothing: no transfer runs here.
+    const UINT forward = ShellMessages().WM_FORWARD_MSG;
+    ASSERT_NE(0u, forward);
+    for (WPARAM code : {1, 2, 4}) ::SendMessageW(w->GetHWND(), forward, code, 50);
+    EXPECT_EQ(kRowWaiting, Row(1)->GetState());
+    EXPECT_STREQ(L"V0103", Row(1)->GetNewRev().GetData());
+    EXPECT_FALSE(Row(1)->Part(5)->IsVisible()) << "no progress shown";
     ::PostMessageW(w->GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(w->GetHWND()); }, 3000)) << "Alt+F4 was refused";
 }
