@@ -76,14 +76,21 @@ void CProgressUI::PaintForeColor(HDC hDC) {
     if (rc.right > rc.left && rc.bottom > rc.top) CRenderEngine::DrawColor(hDC, rc, m_dwForeColor);
 }
 
+// The part of the control an image is drawn into, as a "dest" modifier: image descriptions are
+// in 96-DPI units (the renderer scales them), while the fill and thumb rectangles are pixels.
+static CDuiString DestModify(CPaintManagerUI* pm, const RECT& item, const RECT& rc) {
+    RECT d = {rc.left - item.left, rc.top - item.top, rc.right - item.left, rc.bottom - item.top};
+    if (pm) d = pm->GetDPIObj()->ScaleBack(d);
+    CDuiString modify;
+    modify.Format(L"dest='%d,%d,%d,%d'", d.left, d.top, d.right, d.bottom);
+    return modify;
+}
+
 void CProgressUI::PaintForeImage(HDC hDC) {
     if (m_sForeImage.IsEmpty()) return;
     RECT rc = GetFillRect();
     if (rc.right <= rc.left || rc.bottom <= rc.top) return;
-    CDuiString modify;
-    modify.Format(L"dest='%d,%d,%d,%d'", rc.left - m_rcItem.left, rc.top - m_rcItem.top,
-                  rc.right - m_rcItem.left, rc.bottom - m_rcItem.top);
-    DrawImage(hDC, m_sForeImage, modify);
+    DrawImage(hDC, m_sForeImage, DestModify(m_pManager, m_rcItem, rc));
 }
 
 void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
@@ -236,9 +243,7 @@ void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 void CSliderUI::PaintStatusImage(HDC hDC) {
     CProgressUI::PaintStatusImage(hDC);
     RECT thumb = GetThumbRect();
-    CDuiString modify;
-    modify.Format(L"dest='%d,%d,%d,%d'", thumb.left - m_rcItem.left, thumb.top - m_rcItem.top,
-                  thumb.right - m_rcItem.left, thumb.bottom - m_rcItem.top);
+    const CDuiString modify = DestModify(m_pManager, m_rcItem, thumb);
     const CDuiString* image = &m_sThumbImage;
     if ((m_uButtonState & UISTATE_CAPTURED) && !m_sThumbPushedImage.IsEmpty()) image = &m_sThumbPushedImage;
     else if ((m_uButtonState & UISTATE_HOT) && !m_sThumbHotImage.IsEmpty()) image = &m_sThumbHotImage;

@@ -178,3 +178,24 @@ TEST(DuiImage, LayeredWindowPaintsWithPerPixelAlpha) {
     EXPECT_EQ(RGB(0x00, 0x80, 0xFF), c);
     w.Destroy();
 }
+
+// The fill and the thumb are pixel rectangles; their images must land on them at any DPI.
+TEST(DuiImage, SliderFillAndThumbImagesLandOnTheirRectanglesAt144Dpi) {
+    DemoFolder folder;
+    TestWindow w(L"<Window><VerticalLayout bkcolor=\"#FFFFFFFF\">"
+                 L"<Slider name=\"s\" width=\"300\" height=\"20\" min=\"0\" max=\"100\" value=\"50\" thumbsize=\"20,20\""
+                 L" thumbimage=\"img/btn_normal.png\" foreimage=\"img/btn_hot.png\"/><Control/></VerticalLayout></Window>");
+    ASSERT_TRUE(w.Open(600, 200, 20, 20));
+    w.PM().SetDPI(144);
+    w.Layout();
+    auto* s = w.Find<CSliderUI>(L"s");
+    ASSERT_NE(nullptr, s);
+    const RECT rc = s->GetPos();
+    const RECT thumb = s->GetThumbRect();
+    const int width = rc.right - rc.left, y = (rc.top + rc.bottom) / 2;
+    HWND h = w.GetHWND();
+    EXPECT_EQ(0x3A7BD5u, duitest::ScreenPixel(h, (thumb.left + thumb.right) / 2, y));  // thumb image on the thumb
+    EXPECT_EQ(0x5A9BF5u, duitest::ScreenPixel(h, rc.left + width / 4, y));             // filled up to the value
+    EXPECT_EQ(0xFFFFFFu, duitest::ScreenPixel(h, rc.left + width * 5 / 8, y));         // and not beyond it
+    w.PM().SetDPI(96);
+}
