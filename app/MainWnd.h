@@ -112,6 +112,7 @@ public:
     void RestoreLightAfterGameEvent();
     bool IsSystemAwake() const;
     int GetLightingOwnership() const { return m_lightingOwnership; }
+    const int* SpectrumBuffer() const { return m_spectrum; }
 
     // ---- tray icon and menus (MainWndTray.cpp) -------------------------------------------
     void ShowTrayMenu();

@@ -65,14 +65,15 @@ void CMainWnd::SetLanguage(int index) {
     if (index == m_languageIndex) return;
     Json::Value list = CJsonFile::ReadJsonFile(GetDefaultDataDir() + L"Language.config");
     const Json::Value entries = list.isObject() && list["Language"].isArray() ? list["Language"] : Json::Value();
-    // An index the list doesn't hold (another process may send any number) changes nothing.
-    if (index < 0 || (entries.isArray() && index >= (int)entries.size() && m_languageIndex != -1)) return;
+    bool known = entries.isArray() && index >= 0 && index < (int)entries.size() && entries[index].isObject();
+    // An index the list doesn't hold (another process may send any number) changes nothing once
+    // a language is applied; at start-up the first index applies even without a list.
+    if (!known && (m_languageIndex != -1 || index != 0)) return;
     if (LPCTSTR face = LanguageFontFace(index, m_languageIndex)) SetFonts(face);
     m_languageIndex = index;
 
     CDuiString name, file;
     int id = 0;
-    bool known = entries.isArray() && index < (int)entries.size() && entries[index].isObject();
     if (known) {
         const Json::Value& entry = entries[index];
         if (entry["Language_name"].isString()) name = Utf8ToDuiString(entry["Language_name"].asString());

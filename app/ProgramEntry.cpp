@@ -21,6 +21,7 @@
 #include "MainWnd.h"
 #include "MpDevicePowerUI.h"
 #include "RedioMacroButtonUI.h"
+#include "RegisteredMessages.h"
 #include "SelectPanelUI.h"
 #include "ShootControlUI.h"
 #include "TarnockHS4170Device.h"
@@ -143,6 +144,7 @@ int RunProgram(HINSTANCE instance) {
     CPaintManagerUI::SetInstance(instance);
     InitResource();
     RegisterGuidMessages();
+    RegisterProgramMessages();
 
     auto* wnd = new (std::nothrow) CMainWnd();
     if (!wnd) {
