@@ -351,3 +351,17 @@ TEST_F(MainWndTest, CloseButtonHidesAndTheTrayShowsAgain) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(MainWndTest, TheSkinReceiverGoesWithTheWindow) {
+    size_t withWindow = GetSkinObserver()->ReceiverCount();
+    EXPECT_GE(withWindow, 1u);
+    StopWindow();
+    EXPECT_EQ(GetSkinObserver()->ReceiverCount(), withWindow - 1);
+    // An announcement after the window has gone reaches nobody that is gone.
+    SkinChangedParam param;
+    param.bColor = true;
+    param.bkcolor = 0xFF102030;
+    SkinObserverBroadcast(GetSkinObserver(), param);
+}
+}  // namespace
