@@ -71,6 +71,8 @@ protected:
     void SetUp() override {
         InitProgramOnce();
         m_userRoot = MakeUserDataRoot(L"quellon_shell_");
+        // No language chosen yet: the window starts in the list's first language.
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\Quellon-RGB");
         SimInstall();
         SimReset();
         PlugDevices();

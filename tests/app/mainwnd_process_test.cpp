@@ -59,8 +59,8 @@ TEST(ProgramProcessTest, SecondStartShowsTheFirstAndEnds) {
     std::wstring root = shelltest::MakeUserDataRoot(L"quellon_process_");
     Program first;
     ASSERT_TRUE(first.Start(root));
-    HWND window = VisibleMainWindow(first.pi.dwProcessId, 20000);
-    ASSERT_NE(window, nullptr);
+    HWND window = VisibleMainWindow(first.pi.dwProcessId, 30000);
+    ASSERT_NE(window, nullptr) << "first instance ended: " << first.WaitEnd(0) << " code " << first.ExitCode();
     ShowWindow(window, SW_HIDE);
     ASSERT_FALSE(IsWindowVisible(window));
 

@@ -111,7 +111,8 @@ TEST_F(MainWndTest, LightingControlMessageFromAnotherProgram) {
         CDuiString before = status->GetText();
         SendMessageW(m_hwnd, msg, c.wp, c.lp);
         EXPECT_EQ(m_wnd->GetLightingOwnership(), c.ownership) << c.wp << "," << c.lp;
-        if (c.text) EXPECT_STREQ(status->GetText().GetData(), c.text);
+        // The two texts are language keys: the label shows their translation.
+        if (c.text) EXPECT_STREQ(status->GetText().GetData(), CResourceManager::GetInstance()->TranslateText(c.text).GetData());
         else EXPECT_STREQ(status->GetText().GetData(), before.GetData());
     }
 }
