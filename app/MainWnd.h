@@ -180,8 +180,11 @@ public:
     void OnKillFocus(DuiLib::CControlUI* sender);
     virtual void OnSetFocus(DuiLib::TNotifyUI& msg);
     void OnMouseSettingOption(int n);
-    // Ends every input capture: the key-capture hook, a running recording (its macro is saved)
-    // and the device-UI lock. Safe to call at any time; the hook is off when it returns.
+    // Gives the keyboard back: the key-capture hook and a running recording (its macro is
+    // saved) end. Safe at any time; the hook is off when it returns.
+    void StopInputHook();
+    // StopInputHook, and a key change waiting to be written no longer locks the device UI (for
+    // a device that goes away or is left).
     void EndInputCapture();
     void ToggleLightingOwnership(DuiLib::CControlUI* status);
     void CommitVormaDpiEdit(DuiLib::CControlUI* edit, int n);

@@ -344,10 +344,10 @@ const NamedCommand kSelectCommandNames[] = {
     {L"audio_FgColor_check", &Call<&CMainWnd::OnAudioColorTargetCheck>},
 };
 
-// Switching the device or the page's function tab takes any capture along with it: the hook
-// must not keep the keyboard for a field or an editor the user has left.
-const wchar_t* const kCaptureEndingTabs[] = {
-    L"device_select", L"deng_Op_tab",  L"key_Op_tab",        L"macro_Op_tab",     L"system_Op_tab",
+// Switching the page's function tab takes any capture along with it: the hook must not keep the
+// keyboard for a field or an editor the user has left. A key change waiting to be written stays.
+const wchar_t* const kFunctionTabs[] = {
+    L"deng_Op_tab",  L"key_Op_tab",   L"macro_Op_tab",      L"system_Op_tab",
     L"cursor_Op_tab", L"4170_voice_Op_tab", L"magic_Op_tab", L"Virtual7.1_Op_tab",
 };
 
@@ -493,7 +493,8 @@ void CMainWnd::OnSelectChanged(CControlUI* sender) {
     const CDuiString name = sender->GetName();
     RunPrefixed(*this, name, kSelectPrefixes);
     RunNamed(*this, name, kSelectSystemNames);
-    if (NameIn(name, kCaptureEndingTabs)) EndInputCapture();
+    if (NameIs(name, L"device_select")) EndInputCapture();
+    else if (NameIn(name, kFunctionTabs)) StopInputHook();
     RunNamed(*this, name, kSelectCommandNames);
 }
 
@@ -618,8 +619,14 @@ void CMainWnd::CommitDpiEdit(CControlUI* edit, int n) {
     StoreStageDpi(mouse, n, position);
 }
 
-void CMainWnd::EndInputCapture() {
+void CMainWnd::StopInputHook() {
     if (m_hWnd && ::IsWindow(m_hWnd)) ::SendMessageW(m_hWnd, WM_KEY_CAPTURE, 0, 0);
     else m_hook.StopHook();
     if (m_macroRecording) OnMacroStopRecord();
+}
+
+void CMainWnd::EndInputCapture() {
+    StopInputHook();
+    // A key change still waiting ends with its device: the page keeps it, unwritten.
+    if (!m_deviceUiEnabled) EnableDeviceUi(true, true);
 }

@@ -68,7 +68,7 @@ void CMainWnd::ForwardHookRecord(void (CMacroControlUI::*record)(WPARAM, LPARAM)
     }
     // Nobody records any more (the page went away or another one is shown): the hook must not
     // keep the keyboard for nobody.
-    EndInputCapture();
+    StopInputHook();
     SetMacroHook(HOOK_MODE_KBMACRO, false, true, true);
 }
 

@@ -56,7 +56,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, b
     }
     case WM_SHOWWINDOW:
         // A hidden window keeps no capture: the hook gives the keyboard back.
-        if (!wParam) EndInputCapture();
+        if (!wParam) StopInputHook();
         break;
     case WM_MOUSELEAVE:
         DebugOutput(L"鼠标移出");
