@@ -134,6 +134,8 @@ public:
     void OnDisplayChange();
     static DuiLib::CDuiString GetDefaultDataDir();
     static DuiLib::CDuiString GetUserDataDir();
+    // The user's local application-data folder (no backslash at the end).
+    static DuiLib::CDuiString LocalAppDataFolder(bool createMissing);
     int GetDpi() const { return m_dpi; }
 
     // ---- lighting sync (LightSync.cpp) ----------------------------------------------------

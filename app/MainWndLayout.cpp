@@ -35,10 +35,20 @@ void CMainWnd::OnDisplayChange() {
 
 CDuiString CMainWnd::GetDefaultDataDir() { return CPaintManagerUI::GetInstancePath() + L"DefaultData" + L"\\"; }
 
-CDuiString CMainWnd::GetUserDataDir() {
+CDuiString CMainWnd::LocalAppDataFolder(bool createMissing) {
+    // The environment first, as the pages and the other windows read it, so that a test or a
+    // portable set-up can point it elsewhere; else the shell's folder.
     wchar_t path[520] = {};
-    SHGetSpecialFolderPathW(nullptr, path, CSIDL_LOCAL_APPDATA, TRUE);
-    CDuiString dir = path;
+    DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", path, 520);
+    if (n == 0 || n >= 520) {
+        path[0] = 0;
+        SHGetSpecialFolderPathW(nullptr, path, CSIDL_LOCAL_APPDATA, createMissing ? TRUE : FALSE);
+    }
+    return path;
+}
+
+CDuiString CMainWnd::GetUserDataDir() {
+    CDuiString dir = LocalAppDataFolder(true);
     dir += L"\\";
     dir += PRODUCT_NAME;
     if (!PathFileExistsW(dir.GetData())) CreateDirectoryW(dir.GetData(), nullptr);

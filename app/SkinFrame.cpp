@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 #include <cwchar>
 #include "CFileDialog.h"
+#include "MainWnd.h"
 
 using namespace DuiLib;
 
@@ -32,9 +33,9 @@ void WriteSkinIni(int flags, const std::wstring& image) {
 std::wstring SkinIniPath() {
     // The user data folder as the main window finds it, but without asking the system to make
     // the local application-data folder.
-    wchar_t path[520] = {};
-    if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_LOCAL_APPDATA, FALSE)) return std::wstring();
-    std::wstring dir = std::wstring(path) + L"\\Quellon-RGB";
+    std::wstring base = CMainWnd::LocalAppDataFolder(false).GetData();
+    if (base.empty()) return std::wstring();
+    std::wstring dir = base + L"\\Quellon-RGB";
     if (!PathFileExistsW(dir.c_str())) CreateDirectoryW(dir.c_str(), nullptr);
     if (!PathFileExistsW(dir.c_str())) return std::wstring();
     return dir + L"\\main.ini";

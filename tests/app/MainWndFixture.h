@@ -15,13 +15,22 @@
 
 namespace shelltest {
 
+// Set when a quit message reached the pump (the window's shutdown posts one; nothing else may).
+inline bool& SawQuit() {
+    static bool saw = false;
+    return saw;
+}
+
 // Runs the thread's messages until the condition holds or the time is up.
 inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000) {
     DWORD start = GetTickCount();
     for (;;) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) continue;  // the window's shutdown posts it; the test goes on
+            if (msg.message == WM_QUIT) {  // the window's shutdown posts it; the test goes on
+                SawQuit() = true;
+                continue;
+            }
             if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);

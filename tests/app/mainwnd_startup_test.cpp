@@ -366,3 +366,30 @@ TEST_F(MainWndTest, TheSkinReceiverGoesWithTheWindow) {
     SkinObserverBroadcast(GetSkinObserver(), param);
 }
 }  // namespace
+
+#include "DialogsTestSupport.h"
+
+namespace {
+TEST_F(MainWndTest, ClosingASecondaryWindowFromTheSystemMenuKeepsTheProgram) {
+    CControlUI* set = Find(L"setbtn");
+    ASSERT_NE(set, nullptr);
+    Pm().UpdateNow();
+    RECT rc = set->GetPos();
+    LPARAM pt = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    bool closed = false;
+    // Alt+F4 and the system menu's close arrive as SC_CLOSE, inside the window's modal loop.
+    dialogstest::ModalDriver driver(L"SetWnd", {[&closed](CPaintManagerUI& pm) {
+                                        PostMessageW(pm.GetPaintWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+                                        closed = true;
+                                    }});
+    SawQuit() = false;
+    PostMessageW(m_hwnd, WM_MOUSEMOVE, 0, pt);
+    PostMessageW(m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+    PostMessageW(m_hwnd, WM_LBUTTONUP, 0, pt);
+    ASSERT_TRUE(PumpUntil([&closed] { return closed && !FindWindowW(L"SetWnd", nullptr); }, 20000));
+    PumpFor(200);
+    EXPECT_FALSE(SawQuit());
+    EXPECT_TRUE(IsWindow(m_hwnd));
+    EXPECT_TRUE(IsWindowVisible(m_hwnd));
+}
+}  // namespace
