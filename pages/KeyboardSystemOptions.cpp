@@ -45,12 +45,12 @@ bool CTarnockKeyboardDevice::Get6FlagOption() {
 #undef KB_CACHED_OPTION
 
 void CTarnockKeyboardDevice::SetRepeatRate(int value) {
-    if (!m_repeatRateSlider) m_repeatRateSlider = FindPageControl(L"repeat_rate_slider");
+    if (!m_repeatRateSlider) m_repeatRateSlider = FindPageChild(L"repeat_rate_slider");
     if (auto* slider = dynamic_cast<CProgressUI*>(m_repeatRateSlider)) slider->SetValue(value);
 }
 
 int CTarnockKeyboardDevice::GetRepeatRate() {
-    if (!m_repeatRateSlider) m_repeatRateSlider = FindPageControl(L"repeat_rate_slider");
+    if (!m_repeatRateSlider) m_repeatRateSlider = FindPageChild(L"repeat_rate_slider");
     if (auto* slider = dynamic_cast<CProgressUI*>(m_repeatRateSlider)) return slider->GetValue();
     return 0;
 }
@@ -67,7 +67,7 @@ void CTarnockKeyboardDevice::SetRepeatDelay(int index) {
 
 void CTarnockKeyboardDevice::ShowRepeatDelayTime(int index) {
     index = BoundOptionIndex(index);
-    if (!m_repeatDelayLabel) m_repeatDelayLabel = FindPageControl(L"repeat_delay_time_label1");
+    if (!m_repeatDelayLabel) m_repeatDelayLabel = FindPageChild(L"repeat_delay_time_label1");
     if (!m_repeatDelayLabel) return;
     CDuiString number;
     number.Format(L"%d", index * 250 + 250);
@@ -75,11 +75,11 @@ void CTarnockKeyboardDevice::ShowRepeatDelayTime(int index) {
 }
 
 void CTarnockKeyboardDevice::ClearRepeatInput() {
-    if (!m_repeatInputEdit) m_repeatInputEdit = FindPageControl(L"repeat_input_richedit");
+    if (!m_repeatInputEdit) m_repeatInputEdit = FindPageChild(L"repeat_input_richedit");
     if (m_repeatInputEdit) m_repeatInputEdit->SetText(L"");
 }
 
 void CTarnockKeyboardDevice::ShowRepeatInputPrompt() {
-    if (!m_repeatInputEdit) m_repeatInputEdit = FindPageControl(L"repeat_input_richedit");
+    if (!m_repeatInputEdit) m_repeatInputEdit = FindPageChild(L"repeat_input_richedit");
     if (auto* edit = dynamic_cast<CRichEditUI*>(m_repeatInputEdit)) edit->SetTipValue(Translate(L"Repeat_input_text"));
 }

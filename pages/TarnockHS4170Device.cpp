@@ -75,23 +75,8 @@ void CTarnockHS4170Device::BuildPage() {
             keep(child, child->GetUserData());
         }
         if (!m_keyLightLayout) m_keyLightLayout = layoutControl;
-        // The profile bar names the page's profile file: its current profile.
-        if (auto* bar = dynamic_cast<CDeviceProfileUI*>(FindSubControl(L"DeviceProfileItem"))) {
-            m_profileControl = bar;
-            bar->SetDeviceType(7);
-            bar->SetProfilePaths(GetUserDataDir(), GetDefaultProfilePath());
-            bar->LoadProfileList();
-            bar->SelectFunctionTab(1);
-            // A bar without its list names no profile; the page then keeps the name it has.
-            const CDuiString id = bar->GetCurrentProfileId();
-            if (!id.IsEmpty()) SetProfileName(id.GetData());
-        }
-        if (auto* light = dynamic_cast<CLightControlUI*>(FindSubControl(L"LightControlItem"))) {
-            m_lightControl = light;
-            light->SetDeviceType(7);
-            LoadNameLists();
-            light->SetModeList(m_defaultLightNames, m_defaultLightVisible, 4, 4);
-        }
+        SetUpProfileBar(7);
+        SetUpLightPanel(7);
         if (CControlUI* c = FindSubControl(L"MagicControlItem"))
             m_magicPanel = static_cast<CMagicControlUI*>(c->GetInterface(L"MagicControl"));
         if (m_magicPanel) m_magicPanel->SetDeviceType(7);

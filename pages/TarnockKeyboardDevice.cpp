@@ -48,18 +48,13 @@ void CTarnockKeyboardDevice::StopSyncThread(int identityType) {
     StopSyncThreadAt(which, 500);
 }
 
-CControlUI* CTarnockKeyboardDevice::FindPageControl(LPCTSTR name) {
-    if (m_pManager) return m_pManager->FindSubControlByName(this, name);
-    return FindSubControl(name);
-}
-
 COptionUI* CTarnockKeyboardDevice::FindOption(LPCTSTR name) {
-    CControlUI* c = FindPageControl(name);
+    CControlUI* c = FindPageChild(name);
     return c ? static_cast<COptionUI*>(c->GetInterface(DUI_CTR_OPTION)) : nullptr;
 }
 
 CDuiString CTarnockKeyboardDevice::Translate(LPCTSTR textId) {
-    CControlUI* probe = FindPageControl(L"text_test");
+    CControlUI* probe = FindPageChild(L"text_test");
     if (!probe) return textId;
     probe->SetText(textId);
     return probe->GetText();
@@ -82,7 +77,7 @@ void CTarnockKeyboardDevice::BuildPage() {
         m_keyButtons.clear();
         return;
     }
-    CControlUI* layoutControl = FindPageControl(L"keyboard_device_key_light");
+    CControlUI* layoutControl = FindPageChild(L"keyboard_device_key_light");
     if (!layoutControl) return;
     auto* layout = static_cast<IContainerUI*>(layoutControl->GetInterface(DUI_CTR_ICONTAINER));
     if (layout) {
@@ -101,22 +96,11 @@ void CTarnockKeyboardDevice::BuildPage() {
         }
     }
     if (!m_keyLightLayout) m_keyLightLayout = layoutControl;
-    // The profile bar ("DeviceProfileItem") and the macro panel ("MacroControlItem") are set up
-    // here once their classes are in the control library.
-    m_macroControl = FindPageControl(L"MacroControlItem");
-    if (auto* light = dynamic_cast<CLightControlUI*>(FindPageControl(L"LightControlItem"))) {
-        m_lightControl = light;
-        light->SetDeviceType(m_deviceType);
-        LoadNameLists();
-        light->SetModeList(m_defaultLightNames, m_defaultLightVisible, 4, 4);
-    }
-    if (auto* keySet = dynamic_cast<CKeySetControlUI*>(FindPageControl(L"KeySetControlItem"))) {
-        m_keySetControl = keySet;
-        keySet->InitControls();
-        keySet->SetDeviceType(1);
-        keySet->ShowKeySetLayout(false);
-        keySet->SetMainWindow(m_mainWindow);
-    }
+    SetUpProfileBar(1);
+    SetUpLightPanel(m_deviceType);
+    const KeyPanels panels = SetUpKeyPanels(1);
+    m_macroControl = panels.macros;
+    m_keySetControl = panels.keys;
 }
 
 // ---- name lists ----------------------------------------------------------------------------------

@@ -223,8 +223,7 @@ protected:
     // The settings record's device mode code of a light mode, and back.
     BYTE DeviceModeCode(int mode) const;
     int LightModeOfCode(BYTE code) const;
-    // Looks a control up below the page.
-    DuiLib::CControlUI* FindPageControl(LPCTSTR name);
+    // Looks an option up below the page.
     DuiLib::COptionUI* FindOption(LPCTSTR name);
     DuiLib::CDuiString Translate(LPCTSTR textId);
 
@@ -243,7 +242,7 @@ protected:
     bool m_profilePathsGiven = false;
     // Cached controls.
     CKeySetControlUI* m_keySetControl = nullptr;
-    DuiLib::CControlUI* m_macroControl = nullptr;
+    CMacroControlUI* m_macroControl = nullptr;
     DuiLib::COptionUI* m_winLockOption = nullptr;
     DuiLib::COptionUI* m_wFlagOption = nullptr;
     DuiLib::COptionUI* m_6FlagOption = nullptr;

@@ -6,6 +6,7 @@
 #include "StringHelpers.h"
 #include "KeySetControlUI.h"
 #include "LightControlUI.h"
+#include "ShootControlUI.h"
 
 using namespace DuiLib;
 
@@ -89,28 +90,19 @@ void CTarnockMouseDevice::BuildPage() {
     }
     if (!m_keyLightLayout) return;
 
-    // The profile bar, the macro editor and the recoil editor are set up here once they are in
-    // the control library: the profile bar is given device type 2, the user data folder and the
-    // template path, loads its list, selects function tab 1 and names the page's profile; the
-    // macro editor gets its folder and loads its list (and its names go to the key-assignment
-    // panel); the recoil editor gets its two folders, gun 0 and bullet 0.
-    m_profileControl = nullptr;
-    CControlUI* light = FindSubControl(L"LightControlItem");
-    m_lightControl = dynamic_cast<CLightControlUI*>(light);
-    if (m_lightControl) {
-        m_lightControl->SetDeviceType(2);
-        LoadNameLists();
-        m_lightControl->SetModeList(m_defaultLightNames, m_defaultLightVisible, 4, 4);
+    SetUpProfileBar(2);
+    SetUpLightPanel(2);
+    const KeyPanels panels = SetUpKeyPanels(2);
+    m_macroControl = panels.macros;
+    m_keySetControl = panels.keys;
+    m_shootControl = dynamic_cast<CShootControlUI*>(FindPageChild(L"ShootControlItem"));
+    if (m_shootControl) {
+        m_shootControl->SetShootDataDir(GetUserDataDir());
+        m_shootControl->SetDefaultShootDataDir(GetDefaultDataDir());
+        m_shootControl->InitControls();
+        m_shootControl->SelectGun(0);
+        m_shootControl->SelectBullet(0);
     }
-    m_macroControl = FindSubControl(L"MacroControlItem");
-    m_keySetControl = FindSubControl(L"KeySetControlItem");
-    if (auto* keySet = dynamic_cast<CKeySetControlUI*>(m_keySetControl)) {
-        keySet->InitControls();
-        keySet->SetDeviceType(2);
-        keySet->ShowKeySetLayout(false);
-        keySet->SetMainWindow(m_mainWindow);
-    }
-    m_shootControl = FindSubControl(L"ShootControlItem");
     ShowMouseOptionPage(0);
 }
 

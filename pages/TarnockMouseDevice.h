@@ -49,6 +49,8 @@ extern const BYTE MouseButtonSlotTable[MOUSE_BUTTON_COUNT][3];
 // The seven LED groups the wave and the group chase light together (-1 = none).
 extern const int MouseLedGroupTable[7][3];
 
+class CShootControlUI;
+
 class CTarnockMouseDevice : public CTarnockUSBDevice {
 public:
     CTarnockMouseDevice();
@@ -184,10 +186,10 @@ protected:
     // The device's LED layout: one default function (3 bytes) per key slot.
     BYTE m_ledLayout[HID_MAX_DATA_LENGTH] = {};
     // Panels of the page (null until found).
-    DuiLib::CControlUI* m_keySetControl = nullptr;
-    DuiLib::CControlUI* m_macroControl = nullptr;
+    CKeySetControlUI* m_keySetControl = nullptr;
+    CMacroControlUI* m_macroControl = nullptr;
     DuiLib::CControlUI* m_tipLabel = nullptr;
-    DuiLib::CControlUI* m_shootControl = nullptr;
+    CShootControlUI* m_shootControl = nullptr;
     BYTE m_pulseState[MAX_PAGE_KEYS] = {};
     int m_logoLedIndex = -1;
     std::vector<DuiLib::CControlUI*> m_mouseLightButtons;

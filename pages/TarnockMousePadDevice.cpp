@@ -62,14 +62,8 @@ void CTarnockMousePadDevice::BuildPage() {
     }
     if (!m_keyLightLayout) m_keyLightLayout = picture;
     m_profile.SetDefaultProfilePath(GetDefaultProfilePath());
-    // The profile bar (device type, folders, its list, function tab 1, the page's profile name)
-    // is set up here once it is in the control library.
-    CControlUI* light = FindSubControl(L"LightControlItem");
-    m_lightControl = dynamic_cast<CLightControlUI*>(light);
-    if (!m_lightControl) return;
-    m_lightControl->SetDeviceType(m_deviceType);
-    LoadNameLists();
-    m_lightControl->SetModeList(m_defaultLightNames, m_defaultLightVisible, 4, 4);
+    SetUpProfileBar(m_deviceType);
+    SetUpLightPanel(m_deviceType);
 }
 
 // ---- profile ----------------------------------------------------------------------------------

@@ -3,7 +3,10 @@
 #include <cstring>
 #include "DebugOutput.h"
 #include "DeviceKeyButtonUI.h"
+#include "DeviceProfileUI.h"
+#include "KeySetControlUI.h"
 #include "LightControlUI.h"
+#include "MacroControlUI.h"
 #include "DeviceOptionUI.h"
 #include "MpDevicePowerUI.h"
 #include "StringHelpers.h"
@@ -28,6 +31,9 @@ CTarnockUSBDevice::~CTarnockUSBDevice() {
     StopPageThread(m_syncThreads[SYNC_RECEIVER], 500, [this] { SyncDevice(SYNC_RECEIVER).Close(); });
     StopPageThread(m_lightThread, 1000);
     m_alive.reset();
+    // A page that listens to its window's notifications (the keyboard's) must not be called
+    // once it is gone.
+    if (m_pManager) m_pManager->RemoveNotifier(this);
     m_keyButtons.clear();
     m_lightButtons.clear();
     m_ledColours.clear();
@@ -182,6 +188,47 @@ void CTarnockUSBDevice::InitPage() {
 void CTarnockUSBDevice::ShowLightOnButton(CControlUI* button, DWORD colourWord, BYTE level) {
     if (button && wcscmp(button->GetClass(), L"DeviceKeyButton") == 0)
         static_cast<CDeviceKeyButtonUI*>(button)->SetLightState(colourWord, level, true);
+}
+
+CControlUI* CTarnockUSBDevice::FindPageChild(LPCTSTR name) {
+    return m_pManager ? m_pManager->FindSubControlByName(this, name) : FindSubControl(name);
+}
+
+void CTarnockUSBDevice::SetUpProfileBar(int deviceType) {
+    m_profileControl = dynamic_cast<CDeviceProfileUI*>(FindPageChild(L"DeviceProfileItem"));
+    if (!m_profileControl) return;
+    m_profileControl->SetDeviceType(deviceType);
+    m_profileControl->SetProfilePaths(GetUserDataDir(), GetDefaultProfilePath());
+    m_profileControl->LoadProfileList();
+    m_profileControl->SelectFunctionTab(1);
+    const CDuiString id = m_profileControl->GetCurrentProfileId();
+    if (!id.IsEmpty()) SetProfileName(id.GetData());
+}
+
+bool CTarnockUSBDevice::SetUpLightPanel(int deviceType) {
+    m_lightControl = dynamic_cast<CLightControlUI*>(FindPageChild(L"LightControlItem"));
+    if (!m_lightControl) return false;
+    m_lightControl->SetDeviceType(deviceType);
+    LoadNameLists();
+    m_lightControl->SetModeList(m_defaultLightNames, m_defaultLightVisible, 4, 4);
+    return true;
+}
+
+CTarnockUSBDevice::KeyPanels CTarnockUSBDevice::SetUpKeyPanels(int deviceType) {
+    KeyPanels panels{dynamic_cast<CMacroControlUI*>(FindPageChild(L"MacroControlItem")),
+                     dynamic_cast<CKeySetControlUI*>(FindPageChild(L"KeySetControlItem"))};
+    if (panels.macros) {
+        panels.macros->SetMacroDir(GetUserDataDir());
+        panels.macros->LoadMacroList();
+    }
+    if (panels.keys) {
+        panels.keys->InitControls();
+        panels.keys->SetDeviceType(deviceType);
+        panels.keys->ShowKeySetLayout(false);
+        panels.keys->SetMainWindow(m_mainWindow);
+        if (panels.macros) panels.keys->SetMacroList(panels.macros->GetMacroNames());
+    }
+    return panels;
 }
 
 void CTarnockUSBDevice::SetFunctionSwitch(int type) {

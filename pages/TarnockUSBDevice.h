@@ -21,6 +21,8 @@ class CDeviceOptionUI;
 class CMpDevicePowerUI;
 class CLightControlUI;
 class CDeviceProfileUI;
+class CMacroControlUI;
+class CKeySetControlUI;
 class CTarnockUSBDevice;
 
 // A per-key effect record: one "LightList" element of the profile in LightInfo layout (byte 0
@@ -308,6 +310,28 @@ protected:
     void FillAll(BYTE red, BYTE green, BYTE blue, BYTE level);
     // Shows one LED on its on-screen light button.
     void ShowLightOnButton(DuiLib::CControlUI* button, DWORD colourWord, BYTE level);
+
+    // ---- the page build's panel set-up, shared by the pages -----------------------------------
+    // A control of the page's own tree by name (through the paint manager once the page has one).
+    DuiLib::CControlUI* FindPageChild(LPCTSTR name);
+    // The profile bar ("DeviceProfileItem"): the device type, the user data folder and the
+    // template profile, its list loaded, function tab 1; the page's profile name becomes its
+    // current profile id (a bar that names none, one without its combo, leaves the name as it
+    // is). Kept in m_profileControl; null when the skin has no bar.
+    void SetUpProfileBar(int deviceType);
+    // The lighting panel ("LightControlItem"): the device type, the name lists loaded, the mode
+    // list with the brightness and speed maxima 4 and 4. Kept in m_lightControl; false when the
+    // skin has no panel.
+    bool SetUpLightPanel(int deviceType);
+    // The macro panel ("MacroControlItem": the user data folder, its list loaded) and the
+    // key-assignment panel ("KeySetControlItem": its controls, the device type, its layout
+    // hidden, the main window, and the macro panel's names when there is a macro panel). Either
+    // is null when the skin has none.
+    struct KeyPanels {
+        CMacroControlUI* macros;
+        CKeySetControlUI* keys;
+    };
+    KeyPanels SetUpKeyPanels(int deviceType);
     PageThreadSlot& SyncSlot(int which) { return m_syncThreads[which & 1]; }
     HidDevice& SyncDevice(int which);
     volatile BOOL& SyncOpenFlag(int which);
