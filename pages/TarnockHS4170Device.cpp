@@ -267,7 +267,7 @@ int CTarnockHS4170Device::WriteLightSettings(int p, int, int, int, int) {
 
 // The mouse pad's status read: the headset's row has no power status, so the device tab does
 // not ask for it.
-void CTarnockHS4170Device::ReadDeviceStatus() { PollPageDeviceStatus(*this); }
+void CTarnockHS4170Device::ReadDeviceStatus() { ReadPowerStatus(false); }
 
 // ---- device tab ----------------------------------------------------------------------------------------
 

@@ -42,22 +42,24 @@ LPVOID CTarnockKeyboardDevice::GetInterface(LPCTSTR pstrName) {
     return CTarnockUSBDevice::GetInterface(pstrName);
 }
 
-void CTarnockKeyboardDevice::StopSyncThread(int identityType) {
-    const int which = SyncInterfaceOf(identityType);
-    if (which < 0) return;
-    StopSyncThreadAt(which, 500);
+namespace {
+const CTarnockUSBDevice::SyncIdentities kKeyboardSync = {1, 9, KeyboardInterface1SyncThreadProc,
+                                                         KeyboardInterface9SyncThreadProc};
+} // namespace
+
+void CTarnockKeyboardDevice::OpenSyncInterface(const wchar_t* path, int identityType) {
+    OpenSyncInterfaceOf(kKeyboardSync, path, identityType);
 }
+void CTarnockKeyboardDevice::CloseSyncInterface(int identityType) { CloseSyncInterfaceOf(kKeyboardSync, identityType); }
+void CTarnockKeyboardDevice::ReopenSyncInterface(const wchar_t* path, int identityType) {
+    ReopenSyncInterfaceOf(kKeyboardSync, path, identityType);
+}
+void CTarnockKeyboardDevice::StartSyncThread(int identityType) { StartSyncThreadOf(kKeyboardSync, identityType); }
+void CTarnockKeyboardDevice::StopSyncThread(int identityType) { StopSyncThreadOf(kKeyboardSync, identityType); }
 
 COptionUI* CTarnockKeyboardDevice::FindOption(LPCTSTR name) {
     CControlUI* c = FindPageChild(name);
     return c ? static_cast<COptionUI*>(c->GetInterface(DUI_CTR_OPTION)) : nullptr;
-}
-
-CDuiString CTarnockKeyboardDevice::Translate(LPCTSTR textId) {
-    CControlUI* probe = FindPageChild(L"text_test");
-    if (!probe) return textId;
-    probe->SetText(textId);
-    return probe->GetText();
 }
 
 // ---- page build ------------------------------------------------------------------------------------

@@ -94,6 +94,11 @@ public:
     void StartLightThread();
     void StopLightThread();
     // Interface 1 (wired) or 9 (receiver).
+    // The keyboard's two second interfaces: identity type 1 (wired) and 9 (receiver).
+    void OpenSyncInterface(const wchar_t* path, int identityType);
+    void CloseSyncInterface(int identityType);
+    void ReopenSyncInterface(const wchar_t* path, int identityType);
+    void StartSyncThread(int identityType);
     void StopSyncThread(int identityType);
     void OnDeviceProfileSwitch(USHORT usage);
 
@@ -158,8 +163,6 @@ public:
     std::vector<KeyListEntry> GetKeyAssignments() const { return m_keyList; }
     void SetKeyAssignments(const std::vector<KeyListEntry>& keys);
     void SetKeyAssignment(uint32_t word0, uint32_t word1, uint32_t word2);
-    // The description of a current function; false when it has none.
-    bool DescribeAssignment(const KeyFunction& function, DuiLib::CDuiString& text);
 
     // ---- system options -------------------------------------------------------------------------
     void SetSystemStages(uint32_t a, uint32_t b, uint32_t c);
@@ -225,7 +228,6 @@ protected:
     int LightModeOfCode(BYTE code) const;
     // Looks an option up below the page.
     DuiLib::COptionUI* FindOption(LPCTSTR name);
-    DuiLib::CDuiString Translate(LPCTSTR textId);
 
     // Device data.
     BYTE m_ledLayout[HID_MAX_DATA_LENGTH] = {};
@@ -241,7 +243,6 @@ protected:
     std::unique_ptr<CKeyboardProfiledata> m_profileData;
     bool m_profilePathsGiven = false;
     // Cached controls.
-    CKeySetControlUI* m_keySetControl = nullptr;
     CMacroControlUI* m_macroControl = nullptr;
     DuiLib::COptionUI* m_winLockOption = nullptr;
     DuiLib::COptionUI* m_wFlagOption = nullptr;

@@ -245,7 +245,8 @@ void CTarnockMouseDevice::ReloadDeviceSettings() {
     RefreshControls();
 }
 
-void CTarnockMouseDevice::PollDeviceStatus() { PollPageDeviceStatus(*this); }
+// The keyboard's poll: paused while the window is hidden, and over 2.4 GHz only while online.
+void CTarnockMouseDevice::PollDeviceStatus() { ReadPowerStatus(true); }
 
 int CTarnockMouseDevice::IsDeviceOnline() {
     return m_commandChannel.m_isOpen && m_commandChannel.m_is24G && m_commandChannel.QueryOnline() ? 1 : 0;
@@ -253,28 +254,19 @@ int CTarnockMouseDevice::IsDeviceOnline() {
 
 // ---- second interfaces --------------------------------------------------------------------------
 
+namespace {
+const CTarnockUSBDevice::SyncIdentities kMouseSync = {2, 6, MouseInterface2SyncThreadProc, MouseInterface6SyncThreadProc};
+} // namespace
+
 void CTarnockMouseDevice::OpenSyncInterface(const wchar_t* path, int identityType) {
-    if (identityType == 2) OpenSyncInterfaceAt(SYNC_WIRED, path, MouseInterface2SyncThreadProc);
-    else if (identityType == 6) OpenSyncInterfaceAt(SYNC_RECEIVER, path, MouseInterface6SyncThreadProc);
+    OpenSyncInterfaceOf(kMouseSync, path, identityType);
 }
-
-void CTarnockMouseDevice::CloseSyncInterface(int identityType) {
-    if (identityType == 2 || identityType == 6) CloseSyncInterfaceAt(SyncInterfaceOf(identityType), 500);
-}
-
+void CTarnockMouseDevice::CloseSyncInterface(int identityType) { CloseSyncInterfaceOf(kMouseSync, identityType); }
 void CTarnockMouseDevice::ReopenSyncInterface(const wchar_t* path, int identityType) {
-    CloseSyncInterface(identityType);
-    OpenSyncInterface(path, identityType);
+    ReopenSyncInterfaceOf(kMouseSync, path, identityType);
 }
-
-void CTarnockMouseDevice::StartSyncThread(int identityType) {
-    if (identityType == 2) StartSyncThreadAt(SYNC_WIRED, MouseInterface2SyncThreadProc);
-    else if (identityType == 6) StartSyncThreadAt(SYNC_RECEIVER, MouseInterface6SyncThreadProc);
-}
-
-void CTarnockMouseDevice::StopSyncThread(int identityType) {
-    if (identityType == 2 || identityType == 6) StopSyncThreadAt(SyncInterfaceOf(identityType), 500);
-}
+void CTarnockMouseDevice::StartSyncThread(int identityType) { StartSyncThreadOf(kMouseSync, identityType); }
+void CTarnockMouseDevice::StopSyncThread(int identityType) { StopSyncThreadOf(kMouseSync, identityType); }
 
 void CTarnockMouseDevice::OnSyncUsage(int which, USHORT usage) {
     if (which == SYNC_WIRED && usage == 0x0403) {

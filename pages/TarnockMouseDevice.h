@@ -98,10 +98,16 @@ public:
     int ButtonSlot(int button) const;
     void WriteShootData();
 
-    // ---- key assignments (their display on the key buttons is the display part's work) -------
+    // ---- key assignments and their display: each button's tooltip and one row of the page's
+    // list "device_setkeyinfo_list" per button, the logo light's tooltip --------------------
     void SetKeyAssignments(const std::vector<KeyListEntry>& list);
     std::vector<KeyListEntry> GetKeyAssignments() const { return m_keyList; }
-    virtual void ShowKeyAssignments() {}
+    // Stores the entry (three words, as the key-assignment panel hands it) at the selected key.
+    void SetKeyAssignment(uint32_t word0, uint32_t word1, uint32_t word2);
+    void SelectKey(int index) override;
+    void ShowKeyAssignments();
+    void SetKeyListItemText(int index, const DuiLib::CDuiString& description);
+    void SetLightListItemText();
 
     // ---- DPI stages and system values -------------------------------------------------------
     void SelectDpiStage(int stage);
@@ -186,7 +192,6 @@ protected:
     // The device's LED layout: one default function (3 bytes) per key slot.
     BYTE m_ledLayout[HID_MAX_DATA_LENGTH] = {};
     // Panels of the page (null until found).
-    CKeySetControlUI* m_keySetControl = nullptr;
     CMacroControlUI* m_macroControl = nullptr;
     DuiLib::CControlUI* m_tipLabel = nullptr;
     CShootControlUI* m_shootControl = nullptr;

@@ -151,7 +151,7 @@ void CTarnockMousePadDevice::ReloadDeviceSettings() {
     if (m_mainWindow) SendMessageW(m_mainWindow, WM_DEVICE_PROFILE_INDEX, (WPARAM)profile, 0);
 }
 
-void CTarnockMousePadDevice::PollDeviceStatus() { PollPageDeviceStatus(*this); }
+void CTarnockMousePadDevice::PollDeviceStatus() { ReadPowerStatus(false); }
 
 void CTarnockMousePadDevice::ReadDeviceInfo() {
     if (!m_commandChannel.m_isOpen) return;

@@ -231,6 +231,21 @@ CTarnockUSBDevice::KeyPanels CTarnockUSBDevice::SetUpKeyPanels(int deviceType) {
     return panels;
 }
 
+void CTarnockUSBDevice::SelectKeyIn(const std::vector<KeyListEntry>& keys, int index) {
+    CTarnockUSBDevice::SelectKey(index);
+    if (!m_keySetControl) return;
+    m_keySetControl->ShowKeySetLayout(true);
+    if (index >= 0 && index < (int)keys.size()) m_keySetControl->ShowKeyAssignment(keys[index]);
+}
+
+KeyListEntry CTarnockUSBDevice::KeyEntryOfWords(uint32_t word0, uint32_t word1, uint32_t word2) {
+    static_assert(sizeof(KeyListEntry) == 12, "an entry is three words");
+    const uint32_t words[3] = {word0, word1, word2};
+    KeyListEntry entry;
+    memcpy(&entry, words, sizeof(entry));
+    return entry;
+}
+
 void CTarnockUSBDevice::SetFunctionSwitch(int type) {
     m_functionType = type;
     if (!m_functionSwitch) {
@@ -317,4 +332,52 @@ bool CTarnockUSBDevice::ReadPowerStatus(bool pausable) {
     if (m_powerControl) m_powerControl->UpdatePowerStatus(status, sizeof(status));
     if (m_mainWindow) SendMessageW(m_mainWindow, WM_DEVICE_STATUS, status[4], 0);
     return true;
+}
+
+// ---- the keyboard's and the mouse's second interfaces by identity type ------------------------
+
+namespace {
+// The interface slot and thread procedure of an identity type; -1 for a type of no interface.
+int SyncSlotOf(const CTarnockUSBDevice::SyncIdentities& ids, int identityType, unsigned(__stdcall** proc)(void*)) {
+    if (identityType == ids.wiredType) {
+        *proc = ids.wiredProc;
+        return SYNC_WIRED;
+    }
+    if (identityType == ids.receiverType) {
+        *proc = ids.receiverProc;
+        return SYNC_RECEIVER;
+    }
+    return -1;
+}
+// The stop wait of the keyboard's and the mouse's sync threads.
+constexpr DWORD kSyncStopWaitMs = 500;
+} // namespace
+
+void CTarnockUSBDevice::OpenSyncInterfaceOf(const SyncIdentities& ids, const wchar_t* path, int identityType) {
+    unsigned(__stdcall* proc)(void*) = nullptr;
+    const int which = SyncSlotOf(ids, identityType, &proc);
+    if (which >= 0) OpenSyncInterfaceAt(which, path, proc);
+}
+
+void CTarnockUSBDevice::CloseSyncInterfaceOf(const SyncIdentities& ids, int identityType) {
+    unsigned(__stdcall* proc)(void*) = nullptr;
+    const int which = SyncSlotOf(ids, identityType, &proc);
+    if (which >= 0) CloseSyncInterfaceAt(which, kSyncStopWaitMs);
+}
+
+void CTarnockUSBDevice::ReopenSyncInterfaceOf(const SyncIdentities& ids, const wchar_t* path, int identityType) {
+    CloseSyncInterfaceOf(ids, identityType);
+    OpenSyncInterfaceOf(ids, path, identityType);
+}
+
+void CTarnockUSBDevice::StartSyncThreadOf(const SyncIdentities& ids, int identityType) {
+    unsigned(__stdcall* proc)(void*) = nullptr;
+    const int which = SyncSlotOf(ids, identityType, &proc);
+    if (which >= 0) StartSyncThreadAt(which, proc);
+}
+
+void CTarnockUSBDevice::StopSyncThreadOf(const SyncIdentities& ids, int identityType) {
+    unsigned(__stdcall* proc)(void*) = nullptr;
+    const int which = SyncSlotOf(ids, identityType, &proc);
+    if (which >= 0) StopSyncThreadAt(which, kSyncStopWaitMs);
 }

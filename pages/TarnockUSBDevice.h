@@ -52,6 +52,9 @@ struct PageThreadSlot {
     DeviceThreadParam* param = nullptr;
 };
 
+// The KeyboardKeyTable row with this whole function (code, p1, p2), or -1.
+int FindKeyboardKeyRow(BYTE code, BYTE p1, BYTE p2);
+
 // The colour word of the on-screen LED and key buttons: red bits 0-7, blue 8-15, green 16-23.
 inline DWORD LedButtonColourWord(BYTE red, BYTE green, BYTE blue) {
     return (DWORD)red | (DWORD)blue << 8 | (DWORD)green << 16;
@@ -208,6 +211,13 @@ public:
     virtual void SetAudioLightSettings(AudioLightInfo info);
     virtual AudioLightInfo GetAudioLightSettings(bool takeShownColour);
     virtual void SelectKey(int index) { m_selectedKey = index; }
+    // The readable description of a key's current function (code, p1, p2) in the current
+    // language, as the keyboard and mouse pages show it; false when it has no text. The two
+    // differ in 0x72 (the mouse's recoil keys) and 0xD0 (the keyboard's M keys).
+    bool DescribeAssignment(const KeyFunction& function, DuiLib::CDuiString& text);
+    // A text id in the current language: through the page skin's hidden label "text_test"
+    // (the id itself when the skin has none).
+    DuiLib::CDuiString Translate(LPCTSTR textId);
     virtual void OnAudioSpectrum(const int* /*values*/, int /*count*/) {}
     virtual void SetSyncColour(const int* /*values*/, int /*count*/) {}
     virtual void BuildPage() {}
@@ -271,6 +281,20 @@ public:
     void StartSyncThreadAt(int which, unsigned(__stdcall* proc)(void*));
     void StopSyncThreadAt(int which, DWORD stopWaitMs);
     bool IsSyncInterfaceOpen(int which) const;
+    // The keyboard's and the mouse's two second interfaces, chosen by the identity type of the
+    // interface (the wired and the receiver type of the page's kind); any other type is left
+    // alone by every operation.
+    struct SyncIdentities {
+        int wiredType;
+        int receiverType;
+        unsigned(__stdcall* wiredProc)(void*);
+        unsigned(__stdcall* receiverProc)(void*);
+    };
+    void OpenSyncInterfaceOf(const SyncIdentities& ids, const wchar_t* path, int identityType);
+    void CloseSyncInterfaceOf(const SyncIdentities& ids, int identityType);
+    void ReopenSyncInterfaceOf(const SyncIdentities& ids, const wchar_t* path, int identityType);
+    void StartSyncThreadOf(const SyncIdentities& ids, int identityType);
+    void StopSyncThreadOf(const SyncIdentities& ids, int identityType);
     bool IsSyncThreadRunning(int which) const { return m_syncThreads[which & 1].thread != nullptr; }
     // The sync thread's loop: reads input reports of the interface and acts on the usage
     // (rereadDelayMs for 0x0401; the pages' OnSyncUsage for the others).
@@ -332,6 +356,12 @@ protected:
         CKeySetControlUI* keys;
     };
     KeyPanels SetUpKeyPanels(int deviceType);
+    // Records the key as selected and, with a key-assignment panel, shows the panel and the
+    // key's entry of keys in it (a key outside keys only shows the panel).
+    void SelectKeyIn(const std::vector<KeyListEntry>& keys, int index);
+    // A key-assignment entry handed over as three 32-bit words (its 12 bytes, little-endian).
+    static KeyListEntry KeyEntryOfWords(uint32_t word0, uint32_t word1, uint32_t word2);
+    CKeySetControlUI* m_keySetControl = nullptr;
     PageThreadSlot& SyncSlot(int which) { return m_syncThreads[which & 1]; }
     HidDevice& SyncDevice(int which);
     volatile BOOL& SyncOpenFlag(int which);
@@ -464,14 +494,4 @@ unsigned __stdcall KeyboardInterface9SyncThreadProc(void* param);
 unsigned __stdcall MouseInterface2SyncThreadProc(void* param);
 unsigned __stdcall MouseInterface6SyncThreadProc(void* param);
 unsigned __stdcall MousePadSyncThreadProc(void* param);
-// The identity type of a keyboard or mouse second interface (1 / 2 wired, 9 / 6 receiver) as
-// SYNC_WIRED or SYNC_RECEIVER; -1 for any other value.
-inline int SyncInterfaceOf(int identityType) {
-    switch (identityType) {
-    case 1:
-    case 2: return SYNC_WIRED;
-    case 9:
-    case 6: return SYNC_RECEIVER;
-    default: return -1;
-    }
-}
+

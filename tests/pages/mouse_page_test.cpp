@@ -116,6 +116,7 @@ TEST_F(MousePageTest, LoadProfileTakesKeysStagesAndSystemValuesFromTheTemplate) 
 }
 
 TEST_F(MousePageTest, LoadDefaultProfileOverwritesTheUsersProfile) {
+    DuiLib::CControlUI* left = page->AddKeyButton(0);
     page->LoadProfile();
     std::vector<DPIStage> stages = page->GetDpiStages();
     stages[0].StageDPIX = 99;
@@ -125,7 +126,7 @@ TEST_F(MousePageTest, LoadDefaultProfileOverwritesTheUsersProfile) {
     page->LoadDefaultProfile();
     EXPECT_EQ(8, folder->Read(L"mouse", L"profile_1.Json")["Device"][0]["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());
     EXPECT_EQ(8, page->GetDpiStages()[0].StageDPIX);
-    EXPECT_EQ(1, page->shows); // the controls were refreshed
+    EXPECT_EQ(CDuiString(L"mouse_key_left"), left->GetUserToolText()); // the controls were refreshed
 }
 
 TEST_F(MousePageTest, NameListsWithoutTheMousesEntryStayAsTheyWere) {
@@ -141,17 +142,18 @@ TEST_F(MousePageTest, NameListsWithoutTheMousesEntryStayAsTheyWere) {
 }
 
 TEST_F(MousePageTest, PruneRestoresKeysOfDeletedMacros) {
+    DuiLib::CControlUI* back = page->AddKeyButton(4);
     page->LoadProfile();
     page->m_keyList[4].current = {4, 0x70, 3, 0, 0};
     WriteMacros(*folder, L"mouse", {1, 1, 1, 1});
     page->PruneMacroAssignments();
     EXPECT_EQ(0x70, page->m_keyList[4].current.code);
-    EXPECT_EQ(0, page->shows);
+    EXPECT_EQ(CDuiString(L"marker"), back->GetUserToolText()); // nothing changed, nothing shown
 
     WriteMacros(*folder, L"mouse", {1, 1, 1});
     page->PruneMacroAssignments();
     EXPECT_TRUE(page->m_keyList[4].current.SameFunction(page->m_keyList[4].defaults));
-    EXPECT_EQ(1, page->shows);
+    EXPECT_EQ(CDuiString(L"mouse_key_back"), back->GetUserToolText());
     EXPECT_TRUE(page->ProfileData().GetKeyList()[4].current.SameFunction(page->m_keyList[4].defaults));
 }
 

@@ -40,8 +40,15 @@ public:
     using CTarnockMouseDevice::m_recordCount;
     using CTarnockMouseDevice::m_systemStages;
     LedColour Led(int i) const { return m_ledColours[i]; }
-    int shows = 0;
-    void ShowKeyAssignments() override { ++shows; }
+    // A key button of the page's own at index i (the page's tree owns it), with a marker
+    // tooltip that the display replaces when it describes the button.
+    DuiLib::CControlUI* AddKeyButton(int i) {
+        auto* b = KeyButton((L"key_" + std::to_wstring(i)).c_str());
+        b->SetUserToolText(L"marker");
+        Add(b);
+        m_keyButtons[i] = b;
+        return b;
+    }
 };
 
 // A user data folder (LOCALAPPDATA) of the test's own, removed afterwards.

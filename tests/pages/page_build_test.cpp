@@ -201,3 +201,115 @@ TEST_F(PageBuildTest, TheMouseRecoilEditorStartsOnTheShippedGunsAtGunZeroBulletZ
         EXPECT_EQ(shipped, folder->Read(L"mouse", file.c_str()));
     }
 }
+
+namespace {
+KeyListEntry Assigned(int key, BYTE code, BYTE p1, BYTE p2) {
+    KeyListEntry e{};
+    e.current = KeyFunction{(uint16_t)key, code, p1, p2, 0};
+    e.defaults = KeyFunction{(uint16_t)key, 0x10, 0x01, 0, 0};
+    return e;
+}
+} // namespace
+
+// The mouse's buttons and its assignment list show each current function by name, in the
+// skin's language (without a language file a text id reads as itself).
+TEST_F(PageBuildTest, TheMouseShowsEachAssignmentOnItsButtonAndInItsList) {
+    auto* mouse = dynamic_cast<CTarnockMouseDevice*>(Build(kPages[1]));
+    ASSERT_NE(nullptr, mouse);
+    struct Row {
+        BYTE code, p1, p2;
+        const wchar_t* title;
+        const wchar_t* text; // null: no text, an empty hidden row
+    } rows[] = {
+        {0x10, 0x01, 0x00, L"mouse_key_left", L"mouse_key_left"},
+        {0x11, 0x00, 0x85, L"mouse_key_right", L"mouse_key_right_Swing"},
+        {0x15, 0x00, 0x00, L"mouse_key_middle", nullptr},
+        {0x72, 0x02, 0x00, L"mouse_key_forward", L"gun_3_txt"},
+        {0xD0, 0xA2, 0x03, L"mouse_key_back", L"关闭"}, // the keyboard's M3 is no mouse function
+        {0x70, 0x01, 0x00, L"mouse_key_DPI_add", L"reload"},
+        {0x30, 0xE9, 0x00, L"mouse_key_DPI_sub", L"media_vol_add"},
+        {0x05, 0x00, 0x00, L"mouse_key_DPI_loop", L"关闭"},
+        {0x70, 0x02, 0x00, L"keyboard_key_GM", nullptr}, // a macro that is not there
+        {0x20, 0x01, 0x04, L"mouse_key_M8_key", L"keyboard_key_LCtrl+keyboard_key_A"},
+    };
+    std::vector<KeyListEntry> keys;
+    for (int i = 0; i < (int)std::size(rows); ++i) keys.push_back(Assigned(i, rows[i].code, rows[i].p1, rows[i].p2));
+    mouse->SetKeyAssignments(keys);
+    mouse->LoadNameLists();
+    mouse->ShowKeyAssignments();
+
+    auto* list = static_cast<CListUI*>(window->PM().FindSubControlByName(mouse, L"device_setkeyinfo_list"));
+    ASSERT_NE(nullptr, list);
+    EXPECT_TRUE(list->IsVisible());
+    ASSERT_EQ(10, list->GetCount()); // up to the last button with a text
+    for (int i = 0; i < (int)std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        CControlUI* button = mouse->KeyButtons()[i];
+        ASSERT_NE(nullptr, button);
+        auto* row = static_cast<CContainerUI*>(list->GetItemAt(i)->GetInterface(DUI_CTR_CONTAINER));
+        ASSERT_NE(nullptr, row);
+        ASSERT_EQ(2, row->GetCount());
+        if (!rows[i].text) {
+            EXPECT_FALSE(row->IsVisible());
+            EXPECT_TRUE(row->GetItemAt(1)->GetText().IsEmpty());
+            continue;
+        }
+        EXPECT_EQ(CDuiString(rows[i].title), button->GetUserToolTitle());
+        EXPECT_EQ(CDuiString(rows[i].text), button->GetUserToolText());
+        EXPECT_EQ(CDuiString(rows[i].title), row->GetItemAt(0)->GetText());
+        EXPECT_EQ(CDuiString(rows[i].text), row->GetItemAt(1)->GetText());
+        EXPECT_NE(0u, static_cast<CLabelUI*>(row->GetItemAt(1))->GetTextStyle() & DT_END_ELLIPSIS);
+    }
+
+    // The list is rebuilt whole: fewer assignments, fewer rows.
+    mouse->SetKeyAssignments({Assigned(0, 0x13, 0x03, 0)});
+    mouse->ShowKeyAssignments();
+    ASSERT_EQ(1, list->GetCount());
+    EXPECT_EQ(CDuiString(L"mouse_key_DPI_loop"), mouse->KeyButtons()[0]->GetUserToolText());
+}
+
+TEST_F(PageBuildTest, TheMouseLogoTooltipNamesTheCurrentLightMode) {
+    Json::Value user;
+    user["LightInfo"][1][0]["LightName"] = "mine";
+    user["LightInfo"][1][1]["LightName"] = "yours";
+    folder->Write(L"mouse", L"vorma_light.config", user);
+    auto* mouse = dynamic_cast<CTarnockMouseDevice*>(Build(kPages[1]));
+    ASSERT_NE(nullptr, mouse);
+    ASSERT_NE(nullptr, mouse->GetLogoButton());
+    const Json::Value templates = CJsonFile::ReadJsonFile(CPaintManagerUI::GetInstancePath() + L"DefaultData\\default_light.json");
+    struct Case {
+        BYTE mode;
+        CDuiString ending;
+    } cases[] = {{2, Utf8ToDuiString(templates["DefaultLightName"][1][2]["LightName"].asString())},
+                 {11, L"yours"},
+                 {12, L""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        LightInfo light{};
+        light.mode = c.mode;
+        mouse->ProfileData().SetLightInfo(light);
+        mouse->ApplyProfile();
+        mouse->SetLightListItemText();
+        EXPECT_EQ(CDuiString(L"Logo"), mouse->GetLogoButton()->GetUserToolTitle());
+        EXPECT_EQ(CDuiString(L"Light_Set\nOverall_Light_Set") + c.ending, mouse->GetLogoButton()->GetUserToolText());
+    }
+}
+
+TEST_F(PageBuildTest, TheMouseSelectsAKeyInItsPanelAndStoresItsEditedAssignment) {
+    auto* mouse = dynamic_cast<CTarnockMouseDevice*>(Build(kPages[1]));
+    ASSERT_NE(nullptr, mouse);
+    mouse->LoadProfile();
+    auto* keys = Panel<CKeySetControlUI>(mouse, L"KeySetControlItem");
+    ASSERT_NE(nullptr, keys);
+    mouse->SelectKey(4);
+    EXPECT_EQ(4, mouse->GetSelectedKey());
+    EXPECT_TRUE(mouse->GetKeyAssignments()[4].current.SameFunction(keys->GetCurrentFunction()));
+
+    const KeyListEntry edited = Assigned(4, 0x13, 0x02, 0);
+    uint32_t words[3];
+    memcpy(words, &edited, sizeof(words));
+    mouse->SetKeyAssignment(words[0], words[1], words[2]);
+    EXPECT_TRUE(mouse->GetKeyAssignments()[4].current.SameFunction(edited.current));
+    EXPECT_TRUE(mouse->ProfileData().GetKeyList()[4].current.SameFunction(edited.current));
+    EXPECT_TRUE(mouse->GetKeyAssignments()[3].current.SameFunction(mouse->GetKeyAssignments()[3].defaults));
+}

@@ -1,6 +1,8 @@
 // The power panel and the status read that feeds it.
 #include "PagesTestSupport.h"
 #include "MpDevicePowerUI.h"
+#include "TarnockMouseDevice.h"
+#include "TarnockMousePadDevice.h"
 
 using namespace pagetest;
 using namespace DuiLib;
@@ -134,6 +136,47 @@ TEST_F(StatusReadTest, TheReadSetsTheConnectionByteAndReportsByte4) {
     EXPECT_EQ(CDuiString(L"64%"), p.Get(L"device_power_value")->GetText());
     EXPECT_TRUE(sink.Received(WM_DEVICE_STATUS).empty());
     page.SetPowerControl(nullptr);
+}
+
+// The mouse polls as the keyboard does: nothing while the window is hidden (paused), and over
+// the receiver only once the mouse answers that it is online; the pad knows no pause.
+TEST_F(StatusReadTest, TheMousePollPausesAndAsksTheReceiverFirst) {
+    auto& mouse = Sim(SimKind::Mouse);
+    mouse.PlugReceiver();
+    mouse.SetMemory(SimArea::Status, 0, {64, 2, 0, 1, 0x2A, 0});
+    MessageSink sink;
+    CTarnockMouseDevice page;
+    page.SetMainWindow(sink.hwnd());
+    page.SetHasPowerStatus(1);
+    ASSERT_TRUE(page.CommandChannel().OpenInterface(mouse.VendorPath(SimLink::Receiver).c_str(), TRUE));
+    struct Case {
+        bool paused, online, read;
+    } cases[] = {{false, true, true}, {true, true, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.paused << c.online);
+        page.SetStatusPaused(c.paused ? 1 : 0);
+        mouse.SetOnline(c.online);
+        mouse.ClearPacketLog();
+        sink.Clear();
+        page.PollDeviceStatus();
+        int statusReads = 0;
+        for (const auto& r : mouse.Requests()) statusReads += r[3] == HID_CMD_STATUS;
+        EXPECT_EQ(c.read ? 1 : 0, statusReads);
+        EXPECT_EQ(c.read ? 1u : 0u, sink.Received(WM_DEVICE_STATUS).size());
+    }
+    page.CommandChannel().CloseInterfaces();
+
+    auto& padDevice = Sim(SimKind::MousePad);
+    padDevice.PlugCable();
+    CTarnockMousePadDevice pad;
+    pad.SetMainWindow(sink.hwnd());
+    pad.SetHasPowerStatus(1);
+    ASSERT_TRUE(pad.CommandChannel().OpenInterface(padDevice.VendorPath().c_str(), FALSE));
+    pad.SetStatusPaused(1);
+    sink.Clear();
+    pad.PollDeviceStatus();
+    EXPECT_EQ(1u, sink.Received(WM_DEVICE_STATUS).size());
+    pad.CommandChannel().CloseInterfaces();
 }
 
 } // namespace

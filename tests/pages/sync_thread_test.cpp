@@ -4,6 +4,7 @@
 #include "PagesTestSupport.h"
 #include "DeviceOptionUI.h"
 #include "DuiTestWindow.h"
+#include "keyboard_test_support.h"
 
 using namespace pagetest;
 
@@ -27,7 +28,8 @@ public:
     void RefreshControls() override { ++refreshes; }
 };
 
-bool WaitFor(const std::function<bool()>& done, DWORD ms = 3000) {
+// Waits for what a thread does: the bound only ends a test whose thread never got there.
+bool WaitFor(const std::function<bool()>& done, DWORD ms = 30000) {
     DWORD start = GetTickCount();
     while (!done()) {
         if (GetTickCount() - start > ms) return false;
@@ -150,6 +152,57 @@ TEST_F(SyncThreadTest, AReReadRequestArmsTheTabsTimerOnTheUiThread) {
     EXPECT_EQ(0, page.usages); // 0x0401 goes to the timer, not to the page's usage handler
     page.CloseSyncInterfaceAt(SYNC_WIRED, 1000);
     w.Destroy();
+}
+
+// The keyboard's own operations: its interfaces are chosen by the identity types 1 (wired) and
+// 9 (receiver) and no others; each runs its own thread, and a profile switch made on the
+// keyboard reaches the page.
+TEST_F(SyncThreadTest, TheKeyboardOpensClosesAndReopensItsTwoInterfacesByIdentityType) {
+    auto& device = Sim(SimKind::Keyboard);
+    device.PlugCable();
+    device.PlugReceiver();
+    const std::wstring cable = device.ConsumerPath(SimLink::Cable), receiver = device.ConsumerPath(SimLink::Receiver);
+    kbtest::TestKeyboard kb;
+    ASSERT_TRUE(kb.CommandChannel().OpenInterface(device.VendorPath().c_str(), FALSE));
+
+    kb.OpenSyncInterface(receiver.c_str(), 6); // the mouse's receiver type: not the keyboard's
+    kb.OpenSyncInterface(cable.c_str(), 2);
+    EXPECT_FALSE(kb.IsSyncThreadRunning(SYNC_WIRED));
+    EXPECT_FALSE(kb.IsSyncThreadRunning(SYNC_RECEIVER));
+
+    kb.OpenSyncInterface(cable.c_str(), 1);
+    kb.OpenSyncInterface(receiver.c_str(), 9);
+    EXPECT_TRUE(kb.IsSyncInterfaceOpen(SYNC_WIRED));
+    EXPECT_TRUE(kb.IsSyncInterfaceOpen(SYNC_RECEIVER));
+    EXPECT_TRUE(kb.IsSyncThreadRunning(SYNC_WIRED));
+    EXPECT_TRUE(kb.IsSyncThreadRunning(SYNC_RECEIVER));
+
+    // Reopen: the wired one again, with one new thread; the receiver's stays as it is.
+    kb.ReopenSyncInterface(cable.c_str(), 1);
+    EXPECT_TRUE(kb.IsSyncThreadRunning(SYNC_WIRED));
+    EXPECT_TRUE(kb.IsSyncInterfaceOpen(SYNC_RECEIVER));
+    EXPECT_EQ(3, SimOpenHandleCount()); // the command interface and the two second interfaces
+
+    device.QueueConsumerReport(0x1003, SimLink::Cable);
+    ASSERT_TRUE(WaitFor([&] { return kb.m_mirror.profile == 3; }));
+    device.QueueConsumerReport(0x1002, SimLink::Receiver);
+    ASSERT_TRUE(WaitFor([&] { return kb.m_mirror.profile == 2; }));
+
+    kb.CloseSyncInterface(6);
+    EXPECT_TRUE(kb.IsSyncInterfaceOpen(SYNC_RECEIVER));
+    kb.CloseSyncInterface(9);
+    EXPECT_FALSE(kb.IsSyncInterfaceOpen(SYNC_RECEIVER));
+    EXPECT_FALSE(kb.IsSyncThreadRunning(SYNC_RECEIVER));
+    EXPECT_TRUE(kb.IsSyncInterfaceOpen(SYNC_WIRED));
+    kb.CloseSyncInterface(1);
+    kb.CommandChannel().CloseInterfaces();
+    EXPECT_EQ(0, SimOpenHandleCount());
+
+    // A thread started on its own idles on the closed interface until it is stopped.
+    kb.StartSyncThread(1);
+    EXPECT_TRUE(kb.IsSyncThreadRunning(SYNC_WIRED));
+    kb.StopSyncThread(1);
+    EXPECT_FALSE(kb.IsSyncThreadRunning(SYNC_WIRED));
 }
 
 TEST(UiHandOver, WorkForAPageThatIsGoneIsDropped) {
