@@ -45,7 +45,7 @@ const Row kKeyboardRows[] = {
     {{12, 21}, "1111111", kTextsUpDown},
     {{17}, "0001100", kCustomSub},
     {{18}, "0001010", kTextsInsideOut},
-    {{20}, "0110001", kCustomLayout},
+    {{20}, "0111001", kCustomLayout},
     {{27}, "0001101", kNone},
     {{28}, "0000001", kSame},
     {{29}, "1111011", kAudioSub},

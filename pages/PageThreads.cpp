@@ -102,11 +102,11 @@ void CTarnockUSBDevice::LightThreadPass(LightLoopState& state, const LightThread
         ++state.count;
     }
     const int mode = GetThreadLightMode();
-    const int speed = BoundSpeed(GetThreadSpeedIndex());
+    const int speed = GetThreadSpeedIndex();
     // The step and the per-key layers are one update of the LED colours.
     CSingleLock lock(&m_effectLock, TRUE);
     if (mode >= 0 && mode < spec.rowCount && spec.rows[mode].effect) {
-        if (state.count >= spec.rows[mode].speed[speed]) {
+        if (state.count >= SpeedRowEntry(spec.rows[mode], speed)) {
             state.count = 0;
             (this->*spec.rows[mode].effect)();
         }

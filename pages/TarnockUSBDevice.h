@@ -72,6 +72,13 @@ struct LightModeRow {
     PageEffect effect;
     BYTE speed[5];
 };
+// A speed row has 15 entries: the five of speed index 0-4, then ten zeros, so a speed index of
+// 5 to 14 (only a hand-edited profile holds one) steps on every pass. An index outside the
+// row counts as the nearest of 0 and 4.
+inline BYTE SpeedRowEntry(const LightModeRow& row, int speedIndex) {
+    if (speedIndex >= 5 && speedIndex <= 14) return 0;
+    return row.speed[BoundSpeed(speedIndex)];
+}
 enum class LightTickSource {
     SystemTicks, // one count whenever the tick count advanced by more than 1 ms
     LoopPasses,  // a 1 ms sleep and one count per pass

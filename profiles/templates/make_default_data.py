@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the template folder DefaultData: the template profile of each kind of device, the
-light-mode lists ("default_light.json"), the light config ("vorma_light.config") and the four
-recoil templates ("ShootData_<gun>.Shoot").
+light-mode lists ("default_light.json"), the light config ("vorma_light.config"), the four
+recoil templates ("ShootData_<gun>.Shoot") and the palette window's swatches
+("color_option_info.config").
 
 Every value here that the formats leave open is ours and lives in this file only: mode codes,
 mode names (language keys), default lighting, key repeat, polling rates, DPI stages, pointer
@@ -211,6 +212,25 @@ def shoot_file(gun):
     return {"Events": events}
 
 
+# ---- the palette window's swatches --------------------------------------------------------
+# The preset swatches as the palette skin (skin/PalletDialog.xml) paints them, and 20 collected
+# swatches that hold nothing yet (white, no user data).
+PALETTE_PRESETS = [
+    "FFFF0000", "FFFF8000", "FFFFFF00", "FF80FF00", "FF00FF00", "FF00FF80", "FF00FFFF", "FF0080FF",
+    "FF0000FF", "FF8000FF", "FFFF00FF", "FFFF0080", "FFFFFFFF", "FFC0C0C0", "FF808080", "FF404040",
+    "FF800000", "FF008000", "FF000080", "FF808000",
+]
+
+
+def color_options():
+    return {"coloroptioninfo": {
+        "palletDialogcoloroption": [{"color": c} for c in PALETTE_PRESETS],
+        "palletDialogcoloroption_selectitem": 0,
+        "palletDialogcollectcoloroption": [{"color": "FFFFFFFF", "UserData": ""} for _ in range(20)],
+        "palletDialogcollectcoloroption_selectitem": 0,
+    }}
+
+
 def write(name, value):
     # The styled form the program itself writes: three-space indentation, sorted keys, CR LF.
     text = json.dumps(value, indent=3, sort_keys=True, ensure_ascii=False, separators=(",", " : ")) + "\n\n"
@@ -231,6 +251,7 @@ def main():
     write("vorma_light.config", {"LightInfo": [[], [], [], []]})
     for gun in range(4):
         write("ShootData_%d.Shoot" % gun, shoot_file(gun))
+    write("color_option_info.config", color_options())
 
 
 if __name__ == "__main__":

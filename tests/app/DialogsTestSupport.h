@@ -10,20 +10,13 @@
 
 namespace dialogstest {
 
-// Resource path = the skin folder beside the tests; "XML_MSG" mapped to the message skin.
+// Resource path = the skin folder beside the tests, with the program's own resource map
+// ("res.xml", which names "XML_MSG" the message skin), loaded as the program loads it.
 inline void UseSkin() {
     using namespace DuiLib;
     CPaintManagerUI::SetResourceType(1);
     CPaintManagerUI::SetResourcePath((CPaintManagerUI::GetInstancePath() + L"skin\\").GetData());
-    wchar_t tmp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, tmp);
-    std::wstring res = std::wstring(tmp) + L"dialogs_test_res.xml";
-    HANDLE f = ::CreateFileW(res.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    const char xml[] = "<Res><Xml name=\"XML_MSG\" file=\"MsgWnd.xml\"/></Res>";
-    DWORD n = 0;
-    ::WriteFile(f, xml, sizeof(xml) - 1, &n, nullptr);
-    ::CloseHandle(f);
-    CResourceManager::GetInstance()->LoadResource(res.c_str());
+    CResourceManager::GetInstance()->LoadResource(L"res.xml", nullptr);
 }
 
 inline DuiLib::CPaintManagerUI* ManagerOf(HWND h) {

@@ -12,22 +12,6 @@ using namespace DuiLib;
 
 namespace {
 
-// A template with collected swatch 3 in use and a collected selection stored.
-Json::Value TemplateDoc() {
-    Json::Value doc;
-    Json::Value& info = doc["coloroptioninfo"];
-    for (int i = 0; i < 20; ++i) {
-        info["palletDialogcoloroption"][i]["color"] = "FF112233";
-        info["palletDialogcollectcoloroption"][i]["color"] = "FFFFFFFF";
-        info["palletDialogcollectcoloroption"][i]["UserData"] = "";
-    }
-    info["palletDialogcollectcoloroption"][3]["color"] = "FF00FF00";
-    info["palletDialogcollectcoloroption"][3]["UserData"] = "1";
-    info["palletDialogcoloroption_selectitem"] = 7;
-    info["palletDialogcollectcoloroption_selectitem"] = 3;
-    return doc;
-}
-
 class ColorSelectTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,17 +22,12 @@ protected:
         ::CreateDirectoryW(root.c_str(), nullptr);
         hadAppData = ::GetEnvironmentVariableW(L"LOCALAPPDATA", oldAppData, MAX_PATH) != 0;
         ::SetEnvironmentVariableW(L"LOCALAPPDATA", root.c_str());
-        // The program's template, unless the data folder already carries one.
-        templatePath = CColorSelectWnd::TemplateFilePath().GetData();
-        if (::GetFileAttributesW(templatePath.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            ::CreateDirectoryW((CPaintManagerUI::GetInstancePath() + L"DefaultData").GetData(), nullptr);
-            ASSERT_EQ(0, CJsonFile::WriteJsonFile(templatePath.c_str(), TemplateDoc()));
-            ownTemplate = true;
-        }
+        // The template the program ships beside itself.
+        shipped = CJsonFile::ReadJsonFile(CColorSelectWnd::TemplateFilePath());
+        ASSERT_TRUE(shipped.isObject()) << "no shipped template";
     }
     void TearDown() override {
         if (wnd && ::IsWindow(wnd->GetHWND())) ::DestroyWindow(wnd->GetHWND());
-        if (ownTemplate) ::DeleteFileW(templatePath.c_str());
         ::DeleteFileW(CColorSelectWnd::UserFilePath().GetData());
         ::RemoveDirectoryW((root + L"\\Quellon-RGB").c_str());
         ::RemoveDirectoryW(root.c_str());
@@ -72,20 +51,20 @@ protected:
     static std::wstring EditText(CPaintManagerUI& pm, LPCTSTR name) { return pm.FindControl(name)->GetText().GetData(); }
 
     std::unique_ptr<CColorSelectWnd> wnd;  // one per modal run
-    std::wstring root, templatePath;
-    bool ownTemplate = false, hadAppData = false;
+    std::wstring root;
+    Json::Value shipped;
+    bool hadAppData = false;
     wchar_t oldAppData[MAX_PATH] = {};
 };
 
 TEST_F(ColorSelectTest, FirstRunCopiesTheTemplateAndPicksFillOnlyAChosenSwatch) {
-    if (!ownTemplate) GTEST_SKIP() << "the data folder has a template of its own";
-    DWORD usedBk = 0, emptyBk = 0;
+    DWORD emptyBk = 0;
     int collectAfterLoad = 0;
     DWORD preset1 = 0, preset2 = 0, showAfterPreset = 0;
-    Json::Value afterPreset, afterFill;
+    Json::Value firstCopy, afterPreset, afterFill;
     UINT r = Run(0xFF102030, {
         [&](CPaintManagerUI& pm) {
-            usedBk = Swatch(pm, L"collect_color_option_3")->GetBkColor();
+            firstCopy = UserDoc();
             emptyBk = Swatch(pm, L"collect_color_option_0")->GetBkColor();
             collectAfterLoad = wnd->GetCollectIndex();
             preset1 = Swatch(pm, L"color_option_1")->GetBkColor();
@@ -100,13 +79,16 @@ TEST_F(ColorSelectTest, FirstRunCopiesTheTemplateAndPicksFillOnlyAChosenSwatch) 
             afterFill = UserDoc();
         },
         [&](CPaintManagerUI& pm) {
-            dialogstest::ClickControl(pm, L"collect_color_option_3");
+            dialogstest::ClickControl(pm, L"collect_color_option_5");
             dialogstest::ClickControl(pm, L"okbtn");
         }});
     EXPECT_EQ(1u, r);
-    EXPECT_EQ(0xFF00FF00u, usedBk);
+    // The user's file starts as the shipped template; its collected swatches hold nothing yet.
+    EXPECT_EQ(shipped, firstCopy);
     EXPECT_EQ(0xFFFFFFFFu, emptyBk);
     EXPECT_EQ(-1, collectAfterLoad);
+    // The shipped presets are the colours the skin paints.
+    EXPECT_EQ(ToHex8(preset1), shipped["coloroptioninfo"]["palletDialogcoloroption"][1]["color"].asString());
 
     // A preset pick shows on the big swatch and is remembered, but fills no collected swatch.
     EXPECT_EQ(preset1, showAfterPreset);
@@ -122,7 +104,7 @@ TEST_F(ColorSelectTest, FirstRunCopiesTheTemplateAndPicksFillOnlyAChosenSwatch) 
     EXPECT_EQ(5, afterFill["coloroptioninfo"]["palletDialogcollectcoloroption_selectitem"].asInt());
 
     // A used swatch's colour is what OK hands back.
-    EXPECT_EQ((int)0xFF00FF00, wnd->GetColor());
+    EXPECT_EQ((int)preset2, wnd->GetColor());
 }
 
 TEST_F(ColorSelectTest, TypedChannelsAreLimitedAndMakeTheColour) {

@@ -155,7 +155,7 @@ TEST_F(LightPanelTest, KeyboardLayoutRulesFollowTheMode) {
         {12, "1111111", true, false, false, false, 0, L"light_set_up_to_down_text"},
         {17, "0001100", false, false, true, false, 0, L"light_set_right_to_left_text"},
         {18, "0001010", true, false, false, false, 0, L"light_set_inside_to_outside_text"},
-        {20, "0110001", false, true, false, false, 0, L"light_set_right_to_left_text"},
+        {20, "0111001", false, true, false, false, 0, L"light_set_right_to_left_text"},  // brightness stays
         {1, "1111111", true, false, false, false, 0, L"light_set_right_to_left_text"},  // undoes 20
         {28, "0000001", true, false, false, false, 0, L"light_set_right_to_left_text"},
         {29, "1111011", false, false, false, true, 1, L"light_set_right_to_left_text"},

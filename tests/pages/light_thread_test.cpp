@@ -90,6 +90,15 @@ TEST_F(LightThreadTest, MousePadCountsPassesAndPaintsItsKeysAfterEach) {
     page.SetLight(6, 0, 50, 1, 0, 0, 0, 0);
     for (int i = 0; i < 7; ++i) page.LightThreadPass(state, MousePadLightThreadSpec);
     EXPECT_EQ(1, page.ledChases);
+    // The rows hold zeros after the five speeds: speed index 5 to 14 steps on every pass (the
+    // headset and the pad run this spec).
+    for (BYTE speed : {5, 14}) {
+        page.ledChases = 0;
+        state.count = 0;
+        page.SetLight(6, 0, speed, 1, 0, 0, 0, 0);
+        for (int i = 0; i < 3; ++i) page.LightThreadPass(state, MousePadLightThreadSpec);
+        EXPECT_EQ(3, page.ledChases) << int(speed);
+    }
 }
 
 TEST_F(LightThreadTest, ThreadStepsUntilStoppedAndRestartsCleanly) {
