@@ -240,10 +240,16 @@ LRESULT CEditUI::HandleEditMessage(UINT msg, WPARAM wp, LPARAM lp) {
             m_pManager->SetNextTabControl(GetKeyState(VK_SHIFT) >= 0);
             return 0;
         }
+        if (wp == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+            // The system edit box has no select-all key of its own.
+            SendMessageW(h, EM_SETSEL, 0, -1);
+            return 0;
+        }
         break;
     case WM_CHAR:
         if ((wp == L'\r' || wp == L'\n') && !multiline) return 0;  // no beep for Enter
         if (wp == L'\t') return 0;
+        if (wp == 0x01) return 0;  // Ctrl+A's character: the key selected all already
         break;
     case WM_KILLFOCUS:
         PostMessageW(h, WM_EDIT_CLOSE, 0, 0);

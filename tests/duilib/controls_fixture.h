@@ -1,6 +1,7 @@
 #pragma once
 // A real window built from an inline skin, driven by real window messages.
 #include <gtest/gtest.h>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,12 +33,14 @@ public:
         bool checked;
     };
     std::vector<MenuPick> menuPicks;
+    std::function<void(DuiLib::TNotifyUI&)> onNotify;  // runs after the notification is recorded
 
     void Notify(DuiLib::TNotifyUI& msg) override {
         if (msg.sType == DUI_MSGTYPE_TIMER || msg.sType == DUI_MSGTYPE_WINDOWINIT || msg.sType == DUI_MSGTYPE_WINDOWSIZE ||
             msg.sType == DUI_MSGTYPE_SCROLL)
             return;
         notes.push_back({msg.sType.GetData(), msg.pSender ? msg.pSender->GetName().GetData() : L"", msg.wParam, msg.lParam});
+        if (onNotify) onNotify(msg);
     }
     int Count(const wchar_t* type, const wchar_t* sender = nullptr) const {
         int n = 0;

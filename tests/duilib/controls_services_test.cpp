@@ -1,9 +1,9 @@
 // Menus, language resources, the DPI object, the tray icon, and a painted window of every
-// control kind of this part (saved as controls_screenshot.png beside the tests).
+// control kind (the X screen's picture of it is saved as controls_screenshot.png beside the
+// tests).
 #include <fstream>
 #include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
+#include "XDisplay.h"
 #include "controls_fixture.h"
 
 using namespace DuiLib;
@@ -20,35 +20,8 @@ std::wstring TempFile(const wchar_t* name, const std::string& utf8) {
     return path;
 }
 
-bool SavePng(HBITMAP bmp, const wchar_t* path) {
-    UINT num = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&num, &size);
-    std::vector<BYTE> buf(size);
-    auto* codecs = (Gdiplus::ImageCodecInfo*)buf.data();
-    Gdiplus::GetImageEncoders(num, size, codecs);
-    for (UINT i = 0; i < num; ++i) {
-        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) {
-            Gdiplus::Bitmap b(bmp, nullptr);
-            return b.Save(path, &codecs[i].Clsid, nullptr) == Gdiplus::Ok;
-        }
-    }
-    return false;
-}
-
-// Copies a window's client area into a new bitmap.
-HBITMAP CaptureClient(HWND h) {
-    RECT rc;
-    GetClientRect(h, &rc);
-    HDC wdc = GetDC(h);
-    HDC mem = CreateCompatibleDC(wdc);
-    HBITMAP bmp = CreateCompatibleBitmap(wdc, rc.right, rc.bottom);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, rc.right, rc.bottom, wdc, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    ReleaseDC(h, wdc);
-    return bmp;
-}
+// Where the screenshots for people go: beside the tests.
+std::wstring BesideTests(const wchar_t* name) { return CPaintManagerUI::GetInstancePath().GetData() + std::wstring(name); }
 
 // ---- menus -----------------------------------------------------------------------------------
 
@@ -135,10 +108,12 @@ TEST_F(MenuTest, SubMenusCheckStatesAndClosingFromOutside) {
     CMenuWnd* sub = menu.GetSubMenu();
     ASSERT_NE(sub, nullptr);
     ASSERT_TRUE(sub->IsOpen());
-    UpdateWindow(menu.GetHWND());
-    HBITMAP shot = CaptureClient(menu.GetHWND());
-    EXPECT_TRUE(SavePng(shot, L"controls_menu_screenshot.png"));
-    DeleteObject(shot);
+    if (xdisplay::Available()) {
+        EXPECT_TRUE(xdisplay::WaitUntilOnScreen(menu.GetHWND()) && xdisplay::WaitUntilOnScreen(sub->GetHWND()));
+        RECT both, top = xdisplay::WindowRect(menu.GetHWND()), low = xdisplay::WindowRect(sub->GetHWND());
+        UnionRect(&both, &top, &low);
+        EXPECT_TRUE(xdisplay::SavePng(both, BesideTests(L"controls_menu_screenshot.png")));
+    }
     ClickItem(*sub, 0);
     EXPECT_FALSE(menu.IsOpen());  // every level closes
     ASSERT_EQ(wnd->menuPicks.size(), 1u);
@@ -340,7 +315,9 @@ TEST_F(WindowTest, EveryControlKindPaints) {
     EXPECT_LT(GetGValue(red), 40);
 
     SelectObject(mem, old);
-    EXPECT_TRUE(SavePng(bmp, L"controls_screenshot.png"));
+    if (xdisplay::Available()) {
+        EXPECT_TRUE(xdisplay::SaveClientPng(wnd->GetHWND(), BesideTests(L"controls_screenshot.png")));
+    }
     DeleteObject(bmp);
     DeleteDC(mem);
     ReleaseDC(wnd->GetHWND(), wdc);

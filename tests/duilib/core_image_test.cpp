@@ -1,9 +1,8 @@
 // Images from the skin folder: description strings, the tinting draw, and the demo skin
-// rendered in a real window (its screenshot is saved beside the tests as duilib_demo.png).
+// rendered in a real window (the X screen's picture of it is saved beside the tests as duilib_demo.png).
 #include <gtest/gtest.h>
-#include <objidl.h>
-#include <gdiplus.h>
 #include "DuiTestWindow.h"
+#include "XDisplay.h"
 
 using namespace DuiLib;
 using duitest::TestWindow;
@@ -37,31 +36,6 @@ struct DemoFolder {
     ~DemoFolder() { CPaintManagerUI::SetResourcePath(old); }
 };
 
-bool SaveClientPng(HWND hwnd, const wchar_t* path) {
-    RECT rc;
-    ::GetClientRect(hwnd, &rc);
-    HDC dc = ::GetDC(hwnd);
-    HDC mem = ::CreateCompatibleDC(dc);
-    HBITMAP bmp = ::CreateCompatibleBitmap(dc, rc.right, rc.bottom);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    ::BitBlt(mem, 0, 0, rc.right, rc.bottom, dc, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    bool ok = false;
-    {
-        Gdiplus::Bitmap image(bmp, nullptr);
-        UINT n = 0, size = 0;
-        Gdiplus::GetImageEncodersSize(&n, &size);
-        std::vector<BYTE> buf(size);
-        auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
-        Gdiplus::GetImageEncoders(n, size, codecs);
-        for (UINT i = 0; i < n; ++i)
-            if (wcscmp(codecs[i].MimeType, L"image/png") == 0) ok = image.Save(path, &codecs[i].Clsid, nullptr) == Gdiplus::Ok;
-    }
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
-    ::ReleaseDC(hwnd, dc);
-    return ok;
-}
 } // namespace
 
 TEST(DuiImage, DescriptionStringsParse) {
@@ -152,12 +126,16 @@ TEST(DuiImage, DemoSkinRendersWithImagesAndTintedLights) {
     EXPECT_TRUE(w.Find(L"scroller")->IsVisible());
     w.MouseMove(600, 420);
     w.Layout();
-    EXPECT_TRUE(SaveClientPng(h, (CPaintManagerUI::GetInstancePath() + L"duilib_demo_lists.png").GetData()));
+    if (xdisplay::Available()) {
+        EXPECT_TRUE(xdisplay::SaveClientPng(h, (CPaintManagerUI::GetInstancePath() + L"duilib_demo_lists.png").GetData()));
+    }
     w.ClickControl(L"tab0");
     w.Layout();
     w.MouseMove(600, 420);
     w.Layout();
-    EXPECT_TRUE(SaveClientPng(h, (CPaintManagerUI::GetInstancePath() + L"duilib_demo.png").GetData()));
+    if (xdisplay::Available()) {
+        EXPECT_TRUE(xdisplay::SaveClientPng(h, (CPaintManagerUI::GetInstancePath() + L"duilib_demo.png").GetData()));
+    }
     w.Destroy();
 }
 
