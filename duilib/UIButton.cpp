@@ -51,40 +51,23 @@ void CButtonUI::DoEvent(TEventUI& event) {
         break;
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK:
-        if (::PtInRect(&m_rcItem, event.ptMouse) && IsEnabled()) {
-            m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
-            Invalidate();
-        }
+        if (::PtInRect(&m_rcItem, event.ptMouse) && IsEnabled())
+            SetStateBits(this, m_uButtonState, UISTATE_PUSHED | UISTATE_CAPTURED, true);
         return;
     case UIEVENT_MOUSEMOVE:
-        if (m_uButtonState & UISTATE_CAPTURED) {
-            if (::PtInRect(&m_rcItem, event.ptMouse)) m_uButtonState |= UISTATE_PUSHED;
-            else m_uButtonState &= ~UISTATE_PUSHED;
-            Invalidate();
-        }
+        if (m_uButtonState & UISTATE_CAPTURED)
+            SetStateBits(this, m_uButtonState, UISTATE_PUSHED, ::PtInRect(&m_rcItem, event.ptMouse) != FALSE);
         return;
     case UIEVENT_BUTTONUP:
         if (m_uButtonState & UISTATE_CAPTURED) {
-            m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
-            Invalidate();
+            SetStateBits(this, m_uButtonState, UISTATE_PUSHED | UISTATE_CAPTURED, false);
             if (::PtInRect(&m_rcItem, event.ptMouse)) Activate();
-        }
-        return;
-    case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case UIEVENT_MOUSELEAVE:
-        if (m_uButtonState & UISTATE_HOT) {
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
         }
         return;
     default:
         break;
     }
+    if (TrackHover(this, m_uButtonState, event)) return;
     CLabelUI::DoEvent(event);
 }
 

@@ -206,15 +206,11 @@ void CComboUI::DoEvent(TEventUI& event) {
             // A click on the box that just closed the drop-down (by taking the activation
             // from it) must not open it again.
             else if (GetTickCount() - m_dwCloseTick > 150) Activate();
-            m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
-            Invalidate();
+            SetStateBits(this, m_uButtonState, UISTATE_PUSHED | UISTATE_CAPTURED, true);
         }
         return;
     case UIEVENT_BUTTONUP:
-        if (m_uButtonState & UISTATE_CAPTURED) {
-            m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
-            Invalidate();
-        }
+        if (m_uButtonState & UISTATE_CAPTURED) SetStateBits(this, m_uButtonState, UISTATE_PUSHED | UISTATE_CAPTURED, false);
         return;
     case UIEVENT_MOUSEMOVE:
         return;
@@ -225,16 +221,8 @@ void CComboUI::DoEvent(TEventUI& event) {
         }
         break;
     case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
     case UIEVENT_MOUSELEAVE:
-        if (m_uButtonState & UISTATE_HOT) {
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
-        }
+        TrackHover(this, m_uButtonState, event);
         return;
     case UIEVENT_SCROLLWHEEL:
         // The wheel scrolls the page around the combo; it does not change the selection.
@@ -311,17 +299,8 @@ CComboWnd::CComboWnd(CComboUI* pOwner) : m_pOwner(pOwner) {}
 CComboWnd::~CComboWnd() { Close(); }
 
 bool CComboWnd::Open() {
-    static bool registered = [] {
-        WNDCLASSEXW wc = {sizeof(wc)};
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = WndProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW);
-        wc.lpszClassName = kComboWndClass;
-        return RegisterClassExW(&wc) != 0;
-    }();
     CPaintManagerUI* pm = m_pOwner->GetManager();
-    if (!registered || !pm || !pm->GetPaintWindow()) return false;
+    if (!pm || !pm->GetPaintWindow()) return false;
     m_rows.clear();
     m_tops.clear();
     m_heights.clear();
@@ -356,9 +335,8 @@ bool CComboWnd::Open() {
         if (pt.x + width > mi.rcWork.right) pt.x = mi.rcWork.right - width;
         if (pt.x < mi.rcWork.left) pt.x = mi.rcWork.left;
     }
-    m_hWnd = CreateWindowExW(WS_EX_TOOLWINDOW, kComboWndClass, L"", WS_POPUP, pt.x, pt.y, width, height,
-                             pm->GetPaintWindow(), nullptr, GetModuleHandleW(nullptr), this);
-    if (!m_hWnd) return false;
+    if (!CreatePopup(kComboWndClass, WS_EX_TOOLWINDOW, RECT{pt.x, pt.y, pt.x + width, pt.y + height}, pm->GetPaintWindow()))
+        return false;
     int sel = m_pOwner->GetCurSel();
     for (int r = 0; r < (int)m_rows.size(); ++r)
         if (m_rows[r] == sel) {
@@ -371,13 +349,7 @@ bool CComboWnd::Open() {
     return true;
 }
 
-void CComboWnd::Close() {
-    if (!m_hWnd) return;
-    HWND h = m_hWnd;
-    m_hWnd = nullptr;
-    SetWindowLongPtrW(h, GWLP_USERDATA, 0);
-    DestroyWindow(h);
-}
+void CComboWnd::Close() { DestroyPopup(); }
 
 RECT CComboWnd::GetRowRect(int row) const {
     RECT rc = {0, 0, 0, 0};
@@ -428,14 +400,9 @@ void CComboWnd::Pick(int row) {
     owner->SelectItem(index, false, true);
 }
 
-void CComboWnd::Paint(HDC hdc) {
-    RECT client;
-    GetClientRect(m_hWnd, &client);
+void CComboWnd::Paint(HDC mem, const RECT& client) {
     CPaintManagerUI* pm = m_pOwner->GetManager();
     TListInfoUI* info = m_pOwner->GetListInfo();
-    HDC mem = CreateCompatibleDC(hdc);
-    HBITMAP bmp = CreateCompatibleBitmap(hdc, client.right, client.bottom);
-    HGDIOBJ old = SelectObject(mem, bmp);
     CRenderEngine::DrawColor(mem, client, info->dwBkColor ? info->dwBkColor : 0xFFFFFFFF);
     for (int r = 0; r < (int)m_rows.size(); ++r) {
         RECT rc = GetRowRect(r);
@@ -471,36 +438,10 @@ void CComboWnd::Paint(HDC hdc) {
         CRenderEngine::DrawColor(mem, rcThumb, 0xC0808080);
     }
     CRenderEngine::DrawRect(mem, client, 1, 0xFF8C8C8C);
-    BitBlt(hdc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-}
-
-LRESULT CALLBACK CComboWnd::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    CComboWnd* self;
-    if (msg == WM_NCCREATE) {
-        self = (CComboWnd*)((CREATESTRUCTW*)lp)->lpCreateParams;
-        self->m_hWnd = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, (LONG_PTR)self);
-    } else {
-        self = (CComboWnd*)GetWindowLongPtrW(hwnd, GWLP_USERDATA);
-    }
-    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-    return self->HandleMessage(msg, wp, lp);
 }
 
 LRESULT CComboWnd::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(m_hWnd, &ps);
-        Paint(hdc);
-        EndPaint(m_hWnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
     case WM_ACTIVATE:
         if (LOWORD(wp) == WA_INACTIVE) PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
         return 0;
@@ -550,7 +491,7 @@ LRESULT CComboWnd::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     }
-    return DefWindowProcW(m_hWnd, msg, wp, lp);
+    return CPopupWnd::HandleMessage(msg, wp, lp);
 }
 
 } // namespace DuiLib

@@ -2,6 +2,7 @@
 // CComboUI: a box showing the selected one of its list items, with a drop-down list window
 // the user picks from.
 #include "UIList.h"
+#include "UIPopupWnd.h"
 
 namespace DuiLib {
 
@@ -82,13 +83,12 @@ protected:
 };
 
 // The drop-down list of a combo: a pop-up window over the combo's window.
-class CComboWnd {
+class CComboWnd : public CPopupWnd {
 public:
     explicit CComboWnd(CComboUI* pOwner);
-    ~CComboWnd();
+    ~CComboWnd() override;
     bool Open();
     void Close();
-    HWND GetHWND() const { return m_hWnd; }
     // Rows shown (item indexes of the combo, hidden items left out) and their rectangles in
     // the window's client coordinates at the current scroll position.
     const std::vector<int>& GetRows() const { return m_rows; }
@@ -97,16 +97,14 @@ public:
     int GetScrollPos() const { return m_scroll; }
 
 private:
-    static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
-    LRESULT HandleMessage(UINT, WPARAM, LPARAM);
-    void Paint(HDC hdc);
+    LRESULT HandleMessage(UINT, WPARAM, LPARAM) override;
+    void Paint(HDC hdc, const RECT& client) override;
     int HitTest(POINT pt) const;
     void ScrollBy(int dy);
     void EnsureRowVisible(int row);
     void Pick(int row);
 
     CComboUI* m_pOwner;
-    HWND m_hWnd = nullptr;
     std::vector<int> m_rows;
     std::vector<int> m_tops;  // content y of each row
     std::vector<int> m_heights;

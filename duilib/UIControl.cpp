@@ -369,4 +369,23 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     // Unknown names are ignored: skins may carry attributes for other kinds of control.
 }
 
+void SetStateBits(CControlUI* pControl, UINT& uState, UINT uBits, bool bOn) {
+    UINT next = bOn ? (uState | uBits) : (uState & ~uBits);
+    if (next == uState) return;
+    uState = next;
+    pControl->Invalidate();
+}
+
+bool TrackHover(CControlUI* pControl, UINT& uState, const TEventUI& event) {
+    if (event.Type == UIEVENT_MOUSEENTER) {
+        if (pControl->IsEnabled()) SetStateBits(pControl, uState, UISTATE_HOT, true);
+        return true;
+    }
+    if (event.Type == UIEVENT_MOUSELEAVE) {
+        SetStateBits(pControl, uState, UISTATE_HOT, false);
+        return true;
+    }
+    return false;
+}
+
 } // namespace DuiLib

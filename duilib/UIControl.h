@@ -218,4 +218,11 @@ protected:
     CDuiString m_sForeImage;
 };
 
+// The mouse state of the controls that keep one (UISTATE_HOT, UISTATE_PUSHED, UISTATE_CAPTURED
+// in their m_uButtonState). SetStateBits sets or clears bits and repaints the control when that
+// changed anything. TrackHover takes mouse enter and leave: hot on entering an enabled control,
+// not hot on leaving; it returns whether the event was one of the two.
+void SetStateBits(CControlUI* pControl, UINT& uState, UINT uBits, bool bOn);
+bool TrackHover(CControlUI* pControl, UINT& uState, const TEventUI& event);
+
 } // namespace DuiLib

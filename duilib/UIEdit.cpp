@@ -348,21 +348,10 @@ void CEditUI::DoEvent(TEventUI& event) {
     case UIEVENT_BUTTONUP:
     case UIEVENT_MOUSEMOVE:
         return;
-    case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case UIEVENT_MOUSELEAVE:
-        if (m_uButtonState & UISTATE_HOT) {
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
-        }
-        return;
     default:
         break;
     }
+    if (TrackHover(this, m_uButtonState, event)) return;
     CLabelUI::DoEvent(event);
 }
 

@@ -52,9 +52,8 @@ void ParseItems(const pugi::xml_node& parent, CMenuElementUI* into) {
 CMenuWnd::CMenuWnd() = default;
 
 CMenuWnd::~CMenuWnd() {
-    m_closing = true;
     m_pSub.reset();
-    if (m_hWnd) DestroyWindow(m_hWnd);
+    DestroyPopup();
     auto& v = OpenMenus();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     if (m_font) DeleteObject(m_font);
@@ -110,16 +109,7 @@ bool CMenuWnd::InitForWindow(LPCTSTR xml, POINT point, HWND hNotifyWnd, int dpi,
 }
 
 bool CMenuWnd::Open(POINT point, DWORD alignment) {
-    static bool registered = [] {
-        WNDCLASSEXW wc = {sizeof(wc)};
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = WndProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW);
-        wc.lpszClassName = kMenuClass;
-        return RegisterClassExW(&wc) != 0;
-    }();
-    if (!registered || m_items.empty()) return false;
+    if (m_items.empty()) return false;
     for (CMenuElementUI* it : m_items) {
         if (m_pCheck && it->bCheckable) {
             auto f = m_pCheck->find(it->sName);
@@ -143,9 +133,9 @@ bool CMenuWnd::Open(POINT point, DWORD alignment) {
         if (x < wa.left) x = wa.left;
         if (y < wa.top) y = wa.top;
     }
-    m_hWnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kMenuClass, L"", WS_POPUP, x, y, w, h,
-                             m_pParent ? m_pParent->m_hWnd : nullptr, nullptr, GetModuleHandleW(nullptr), this);
-    if (!m_hWnd) return false;
+    if (!CreatePopup(kMenuClass, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, RECT{x, y, x + w, y + h},
+                     m_pParent ? m_pParent->m_hWnd : nullptr))
+        return false;
     if (m_pParent) {
         ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
     } else {
@@ -238,7 +228,7 @@ void CMenuWnd::Close() {
     m_pSub.reset();
     m_subIndex = -1;
     m_hot = -1;
-    if (m_hWnd) DestroyWindow(m_hWnd);
+    DestroyPopup();
 }
 
 void CMenuWnd::DestroyMenu() {
@@ -258,12 +248,7 @@ bool CMenuWnd::IsOwnWindow(HWND h) const {
     return false;
 }
 
-void CMenuWnd::Paint(HDC hdc) {
-    RECT rcClient;
-    GetClientRect(m_hWnd, &rcClient);
-    HDC mem = CreateCompatibleDC(hdc);
-    HBITMAP bmp = CreateCompatibleBitmap(hdc, rcClient.right, rcClient.bottom);
-    HGDIOBJ oldBmp = SelectObject(mem, bmp);
+void CMenuWnd::Paint(HDC mem, const RECT& rcClient) {
     Fill(mem, rcClient, m_style.bkColor);
     HBRUSH border = CreateSolidBrush(Rgb(m_style.borderColor));
     FrameRect(mem, &rcClient, border);
@@ -306,41 +291,10 @@ void CMenuWnd::Paint(HDC hdc) {
         DrawTextW(mem, text.GetData(), -1, &rcText, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     }
     SelectObject(mem, oldFont);
-    BitBlt(hdc, 0, 0, rcClient.right, rcClient.bottom, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, oldBmp);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-}
-
-LRESULT CALLBACK CMenuWnd::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    CMenuWnd* self = nullptr;
-    if (msg == WM_NCCREATE) {
-        self = (CMenuWnd*)((CREATESTRUCTW*)lp)->lpCreateParams;
-        self->m_hWnd = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, (LONG_PTR)self);
-    } else {
-        self = (CMenuWnd*)GetWindowLongPtrW(hwnd, GWLP_USERDATA);
-    }
-    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-    if (msg == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->m_hWnd = nullptr;
-        return DefWindowProcW(hwnd, msg, wp, lp);
-    }
-    return self->HandleMessage(msg, wp, lp);
 }
 
 LRESULT CMenuWnd::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(m_hWnd, &ps);
-        Paint(hdc);
-        EndPaint(m_hWnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
     case WM_MOUSEACTIVATE:
         // Only the top menu holds the activation; clicking a sub-menu must not take it away.
         return m_pParent ? MA_NOACTIVATE : MA_ACTIVATE;
@@ -409,7 +363,7 @@ LRESULT CMenuWnd::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     }
-    return DefWindowProcW(m_hWnd, msg, wp, lp);
+    return CPopupWnd::HandleMessage(msg, wp, lp);
 }
 
 } // namespace DuiLib

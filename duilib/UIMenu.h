@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 #include "UIDefine.h"
+#include "UIPopupWnd.h"
 
 namespace DuiLib {
 
@@ -46,12 +47,10 @@ public:
     bool HasSubMenu() const { return !children.empty(); }
 };
 
-class CMenuWnd {
+class CMenuWnd : public CPopupWnd {
 public:
     CMenuWnd();
-    virtual ~CMenuWnd();  // closes its menu when open
-    CMenuWnd(const CMenuWnd&) = delete;
-    CMenuWnd& operator=(const CMenuWnd&) = delete;
+    ~CMenuWnd() override;  // closes its menu when open
 
     // Opens the menu at a screen point. pOwner is the item a sub-menu hangs from (null for a
     // top menu). xml: a res.xml name or a file below the resource path. Returns false when
@@ -66,7 +65,6 @@ public:
                        DWORD dwAlignment = eMenuAlignment_Left | eMenuAlignment_Top);
 
     void Close();
-    HWND GetHWND() const { return m_hWnd; }
     bool IsOpen() const { return m_hWnd != nullptr; }
     // Closes every open menu of the process.
     static void DestroyMenu();
@@ -97,13 +95,11 @@ private:
     void CloseChain();  // the top menu of this chain closes (all levels)
     int HitTest(POINT ptClient) const;
     void SetHot(int i);
-    void Paint(HDC hdc);
+    void Paint(HDC hdc, const RECT& client) override;
     int S(int v) const { return MulDiv(v, m_dpi, 96); }
-    static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
-    LRESULT HandleMessage(UINT, WPARAM, LPARAM);
+    LRESULT HandleMessage(UINT, WPARAM, LPARAM) override;
     bool IsOwnWindow(HWND h) const;
 
-    HWND m_hWnd = nullptr;
     HWND m_hNotify = nullptr;
     int m_dpi = 96;
     MenuCheckInfo* m_pCheck = nullptr;
@@ -115,7 +111,6 @@ private:
     int m_hot = -1;
     int m_subIndex = -1;
     HFONT m_font = nullptr;
-    bool m_closing = false;
 };
 
 } // namespace DuiLib

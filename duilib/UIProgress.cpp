@@ -179,8 +179,7 @@ void CSliderUI::DoEvent(TEventUI& event) {
             RECT thumb = GetThumbRect();
             // A press on the track jumps the thumb there; the drag goes on from that point.
             if (!PtInRect(&thumb, event.ptMouse)) SetValue(ValueFromPoint(event.ptMouse));
-            m_uButtonState |= UISTATE_CAPTURED | UISTATE_PUSHED;
-            Invalidate();
+            SetStateBits(this, m_uButtonState, UISTATE_CAPTURED | UISTATE_PUSHED, true);
         }
         return;
     case UIEVENT_MOUSEMOVE:
@@ -192,17 +191,12 @@ void CSliderUI::DoEvent(TEventUI& event) {
             }
         } else {
             RECT thumb = GetThumbRect();
-            UINT hot = PtInRect(&thumb, event.ptMouse) ? UISTATE_HOT : 0;
-            if ((m_uButtonState & UISTATE_HOT) != hot) {
-                m_uButtonState = (m_uButtonState & ~UISTATE_HOT) | hot;
-                Invalidate();
-            }
+            SetStateBits(this, m_uButtonState, UISTATE_HOT, PtInRect(&thumb, event.ptMouse) != FALSE);
         }
         return;
     case UIEVENT_BUTTONUP:
         if (m_uButtonState & UISTATE_CAPTURED) {
-            m_uButtonState &= ~(UISTATE_CAPTURED | UISTATE_PUSHED);
-            Invalidate();
+            SetStateBits(this, m_uButtonState, UISTATE_CAPTURED | UISTATE_PUSHED, false);
             if (m_nValue != m_nValueAtPress && m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_VALUECHANGED);
         }
         return;
@@ -217,10 +211,8 @@ void CSliderUI::DoEvent(TEventUI& event) {
     case UIEVENT_MOUSEENTER:
         return;
     case UIEVENT_MOUSELEAVE:
-        if (m_uButtonState & UISTATE_HOT) {
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
-        }
+        // The thumb alone lights up (on moves over it): entering the track does not.
+        SetStateBits(this, m_uButtonState, UISTATE_HOT, false);
         return;
     case UIEVENT_SETCURSOR:
         ::SetCursor(LoadCursorW(nullptr, (LPCWSTR)IDC_HAND));
