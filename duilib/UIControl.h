@@ -225,4 +225,14 @@ protected:
 void SetStateBits(CControlUI* pControl, UINT& uState, UINT uBits, bool bOn);
 bool TrackHover(CControlUI* pControl, UINT& uState, const TEventUI& event);
 
+// A control that takes no mouse input (mouse="false") hands mouse events on: to its parent, or
+// to its base class's handling (base) when it has none. True when the event was handed on.
+template <class Base>
+bool PassMouseOn(CControlUI* pControl, TEventUI& event, Base&& base) {
+    if (pControl->IsMouseEnabled() || event.Type <= UIEVENT__MOUSEBEGIN || event.Type >= UIEVENT__MOUSEEND) return false;
+    if (CControlUI* parent = pControl->GetParent()) parent->DoEvent(event);
+    else base();
+    return true;
+}
+
 } // namespace DuiLib

@@ -304,11 +304,7 @@ void CEditUI::SetEnabled(bool bEnable) {
 SIZE CEditUI::EstimateSize(SIZE szAvailable) { return CControlUI::EstimateSize(szAvailable); }
 
 void CEditUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent) m_pParent->DoEvent(event);
-        else CLabelUI::DoEvent(event);
-        return;
-    }
+    if (PassMouseOn(this, event, [&] { CLabelUI::DoEvent(event); })) return;
     switch (event.Type) {
     case UIEVENT_SETCURSOR:
         if (IsEnabled()) {

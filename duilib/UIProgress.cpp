@@ -166,11 +166,7 @@ int CSliderUI::ValueFromPoint(POINT pt) const {
 }
 
 void CSliderUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent) m_pParent->DoEvent(event);
-        else CProgressUI::DoEvent(event);
-        return;
-    }
+    if (PassMouseOn(this, event, [&] { CProgressUI::DoEvent(event); })) return;
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK:

@@ -14,6 +14,7 @@
 #include "ComboEditContainerElementUI.h"
 #include "KeySetControlUI.h"
 #include "LightControlUI.h"
+#include "XDisplay.h"
 
 namespace ctltest {
 
@@ -96,6 +97,9 @@ std::wstring WriteSolidBmp(const std::wstring& name, int cx, int cy, DWORD argb)
 }
 
 std::wstring SaveScreenshot(HWND hwnd, const std::wstring& name) {
+    std::wstring path = ScratchFolder() + L"\\" + name;
+    // What the user sees: the X screen's picture of the window, where there is one.
+    if (xdisplay::Available() && xdisplay::SaveClientImage(hwnd, path)) return path;
     RECT rc;
     ::GetClientRect(hwnd, &rc);
     const int cx = rc.right, cy = rc.bottom;
@@ -119,7 +123,6 @@ std::wstring SaveScreenshot(HWND hwnd, const std::wstring& name) {
     ::DeleteObject(bmp);
     ::DeleteDC(mem);
     ::ReleaseDC(hwnd, wnd);
-    std::wstring path = ScratchFolder() + L"\\" + name;
     WriteBmp(path, cx, cy, 24, rows);
     return path;
 }

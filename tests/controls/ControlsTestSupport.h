@@ -30,7 +30,8 @@ private:
     DuiLib::CDuiString m_old;
 };
 
-// Saves the window's client area as a 24-bit BMP under the scratch folder; returns the path.
+// Saves the window's client area as the X screen shows it (as its own surface holds it off
+// Wine) as a BMP under the scratch folder; returns the path.
 std::wstring SaveScreenshot(HWND hwnd, const std::wstring& name);
 
 } // namespace ctltest

@@ -112,7 +112,7 @@ TEST_F(MenuTest, SubMenusCheckStatesAndClosingFromOutside) {
         EXPECT_TRUE(xdisplay::WaitUntilOnScreen(menu.GetHWND()) && xdisplay::WaitUntilOnScreen(sub->GetHWND()));
         RECT both, top = xdisplay::WindowRect(menu.GetHWND()), low = xdisplay::WindowRect(sub->GetHWND());
         UnionRect(&both, &top, &low);
-        EXPECT_TRUE(xdisplay::SavePng(both, BesideTests(L"controls_menu_screenshot.png")));
+        EXPECT_TRUE(xdisplay::SaveImage(both, BesideTests(L"controls_menu_screenshot.png")));
     }
     ClickItem(*sub, 0);
     EXPECT_FALSE(menu.IsOpen());  // every level closes
@@ -316,7 +316,7 @@ TEST_F(WindowTest, EveryControlKindPaints) {
 
     SelectObject(mem, old);
     if (xdisplay::Available()) {
-        EXPECT_TRUE(xdisplay::SaveClientPng(wnd->GetHWND(), BesideTests(L"controls_screenshot.png")));
+        EXPECT_TRUE(xdisplay::SaveClientImage(wnd->GetHWND(), BesideTests(L"controls_screenshot.png")));
     }
     DeleteObject(bmp);
     DeleteDC(mem);

@@ -127,14 +127,14 @@ TEST(DuiImage, DemoSkinRendersWithImagesAndTintedLights) {
     w.MouseMove(600, 420);
     w.Layout();
     if (xdisplay::Available()) {
-        EXPECT_TRUE(xdisplay::SaveClientPng(h, (CPaintManagerUI::GetInstancePath() + L"duilib_demo_lists.png").GetData()));
+        EXPECT_TRUE(xdisplay::SaveClientImage(h, (CPaintManagerUI::GetInstancePath() + L"duilib_demo_lists.png").GetData()));
     }
     w.ClickControl(L"tab0");
     w.Layout();
     w.MouseMove(600, 420);
     w.Layout();
     if (xdisplay::Available()) {
-        EXPECT_TRUE(xdisplay::SaveClientPng(h, (CPaintManagerUI::GetInstancePath() + L"duilib_demo.png").GetData()));
+        EXPECT_TRUE(xdisplay::SaveClientImage(h, (CPaintManagerUI::GetInstancePath() + L"duilib_demo.png").GetData()));
     }
     w.Destroy();
 }

@@ -39,6 +39,10 @@ protected:
     void SetUp() override {
         if (!xdisplay::Available()) GTEST_SKIP() << xdisplay::WhyUnavailable();
     }
+    void TearDown() override {
+        if (xdisplay::Available()) xdisplay::ParkPointer();
+        WindowTest::TearDown();
+    }
     POINT OnScreen(CControlUI* c) { return ScreenCenter(wnd->GetHWND(), c->GetPos()); }
     void ClickOn(CControlUI* c) {
         POINT p = OnScreen(c);
@@ -58,7 +62,7 @@ TEST_F(XInputTest, ComboDropDownShowsItsRowsAndTakesARealClick) {
     HWND drop = combo->GetDropDown()->GetHWND();
     RECT rc = xdisplay::WindowRect(drop);
     EXPECT_TRUE(WaitShown(rc, kText, 40)) << "the rows reach the X screen";
-    EXPECT_TRUE(xdisplay::SavePng(rc, BesideTests(L"x_combo_dropdown.png")));
+    EXPECT_TRUE(xdisplay::SaveImage(rc, BesideTests(L"x_combo_dropdown.png")));
 
     POINT third = ScreenCenter(drop, combo->GetDropDown()->GetRowRect(2));
     ASSERT_TRUE(xdisplay::Click(third.x, third.y));
@@ -99,7 +103,7 @@ TEST_F(XInputTest, MenuAndSubMenuShowTheirItemsAndTakeRealClicks) {
     RECT both, top = xdisplay::WindowRect(menu.GetHWND()), low = xdisplay::WindowRect(sub->GetHWND());
     UnionRect(&both, &top, &low);
     EXPECT_TRUE(WaitShown(xdisplay::WindowRect(sub->GetHWND()))) << "the sub-menu's items reach the X screen";
-    EXPECT_TRUE(xdisplay::SavePng(both, BesideTests(L"x_menu.png")));
+    EXPECT_TRUE(xdisplay::SaveImage(both, BesideTests(L"x_menu.png")));
 
     POINT deeper = ScreenCenter(sub->GetHWND(), sub->GetItemRect(1));
     ASSERT_TRUE(xdisplay::Click(deeper.x, deeper.y));
@@ -146,7 +150,7 @@ TEST_F(XInputTest, TooltipShowsItsTextOnTheXScreen) {
         int area = (rc.right - rc.left) * (rc.bottom - rc.top);
         return shot.Count(rc, bk, 8) > area / 2 && shot.Count(rc, text, 40) >= 15;
     })) << "the tooltip's background and text reach the X screen";
-    EXPECT_TRUE(xdisplay::SavePng(rc, BesideTests(L"x_tooltip.png")));
+    EXPECT_TRUE(xdisplay::SaveImage(rc, BesideTests(L"x_tooltip.png")));
     ASSERT_TRUE(xdisplay::Click(p.x, p.y));
     EXPECT_TRUE(xdisplay::WaitFor([&] { return wnd->Count(DUI_MSGTYPE_CLICK, L"tipped") == 1; }));
 }
@@ -205,7 +209,7 @@ TEST_F(XInputTest, ModalWindowShowsItsContentAndItsPaletteTakesRealClicks) {
             if (until([&] { return IsWindowVisible(h) != FALSE; })) {
                 RECT rc = xdisplay::WindowRect(h);
                 seen.shown = WaitShown(rc);
-                xdisplay::SavePng(rc, BesideTests(L"x_modal.png"));
+                xdisplay::SaveImage(rc, BesideTests(L"x_modal.png"));
                 RECT parts[2] = {};
                 SendMessageW(h, WM_APP, 0, (LPARAM)parts);
                 RECT pal = parts[0], ok = parts[1];

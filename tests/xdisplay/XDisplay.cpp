@@ -153,6 +153,8 @@ bool Keys(const std::string& chords) {
 
 bool Type(const std::string& utf8) { return Xdotool("type -- " + Quote(utf8)); }
 
+bool ParkPointer() { return MoveTo(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1); }
+
 bool Shot::Grab(const RECT& r) {
     m_px.clear();
     m_w = m_h = 0;
@@ -211,12 +213,12 @@ int Shot::CountNotBlack(const RECT& r) const {
                    [](uint32_t c) { return Channel(c, 0) > 16 || Channel(c, 8) > 16 || Channel(c, 16) > 16; });
 }
 
-bool SavePng(const RECT& r, const std::wstring& path) {
+bool SaveImage(const RECT& r, const std::wstring& path) {
     std::string file = UnixPath(path);
     if (file.empty() || r.right <= r.left || r.bottom <= r.top) return false;
     std::string crop = std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + "+" +
                        std::to_string(std::max<LONG>(0, r.left)) + "+" + std::to_string(std::max<LONG>(0, r.top));
-    return RunScript("import -window root -crop " + crop + " +repage " + Quote("png:" + file)) == 0;
+    return RunScript("import -window root -crop " + crop + " +repage " + Quote(file)) == 0;
 }
 
 namespace {
@@ -258,8 +260,8 @@ bool WaitUntilOnScreen(HWND h, DWORD timeoutMs) {
     }, timeoutMs);
 }
 
-bool SaveClientPng(HWND h, const std::wstring& path) {
-    return WaitUntilOnScreen(h) && SavePng(ClientRectOnScreen(h), path);
+bool SaveClientImage(HWND h, const std::wstring& path) {
+    return WaitUntilOnScreen(h) && SaveImage(ClientRectOnScreen(h), path);
 }
 
 RECT WindowRect(HWND h) {

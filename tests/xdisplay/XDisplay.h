@@ -35,6 +35,9 @@ bool Drag(int x0, int y0, int x1, int y1);
 bool Keys(const std::string& chords);
 // Types text (UTF-8) as key presses.
 bool Type(const std::string& utf8);
+// Moves the pointer to the screen's bottom-right corner, out of the way of the windows that
+// later tests open (the pointer stays where it was left, also for the next test program).
+bool ParkPointer();
 
 // A rectangle of the screen as the X server shows it.
 class Shot {
@@ -55,14 +58,15 @@ private:
     std::vector<uint32_t> m_px;
 };
 
-// Saves a rectangle of the X screen as a PNG file (Windows path) for people to look at.
-bool SavePng(const RECT& screen, const std::wstring& path);
+// Saves a rectangle of the X screen as an image file (Windows path) for people to look at;
+// the format follows the file name's ending (.png, .bmp, ...).
+bool SaveImage(const RECT& screen, const std::wstring& path);
 
 // Pumps messages until the X screen shows, in the window's client area, what the window has
 // drawn (Wine hands a window's drawing to the X server a moment later). False after timeoutMs.
 bool WaitUntilOnScreen(HWND h, DWORD timeoutMs = 10000);
-// WaitUntilOnScreen, then SavePng of the client area.
-bool SaveClientPng(HWND h, const std::wstring& path);
+// WaitUntilOnScreen, then SaveImage of the client area.
+bool SaveClientImage(HWND h, const std::wstring& path);
 
 // A window's rectangle on the screen, and its client area's.
 RECT WindowRect(HWND h);
