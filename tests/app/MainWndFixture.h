@@ -26,7 +26,10 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000)
     DWORD start = GetTickCount();
     for (;;) {
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // A window that repaints without pause (a page streaming its lights) never empties the
+        // queue: the condition is looked at again after a bounded number of messages.
+        int taken = 0;
+        while (taken++ < 64 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {  // the window's shutdown posts it; the test goes on
                 SawQuit() = true;
                 continue;
