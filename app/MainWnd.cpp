@@ -194,6 +194,7 @@ void CMainWnd::StartWorkerThreads() {
     m_scanParam.stopEvent = m_stopEvents[WORKER_SLOT_DEVICE_SCAN];
     m_scanParam.productMessage = ShellMessages().WM_INSTANCE_MSG;
     m_scanParam.workingList = &m_hidIdentityList;
+    m_scanParam.rowLock = m_interfaceRowLock;
     m_threads[WORKER_SLOT_DEVICE_SCAN] = (HANDLE)_beginthreadex(
         nullptr, 0, [](void* p) -> unsigned { return DeviceScanThreadProc(p); }, &m_scanParam, 0, nullptr);
     m_threads[WORKER_SLOT_COMPANION] =

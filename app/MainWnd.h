@@ -148,23 +148,60 @@ public:
     // ---- skin change (MainWnd.cpp) --------------------------------------------------------
     int Receive(SkinChangedParam param) override;
 
-    // ---- devices: arrival, pages, tabs, 2.4 GHz (MainWndDevices.cpp) ---------------------
+    // ---- devices: arrival and removal, 2.4 GHz (MainWndDevices.cpp), page sets (MainWndPages.cpp),
+    //      tabs and selection (MainWndTabs.cpp) ---------------------------------------------
     LRESULT OnDeviceArrived(WPARAM wParam, LPARAM lParam);
     LRESULT OnDeviceRemoved(WPARAM wParam, LPARAM lParam);
+    bool HasOptionForDevice(int row);
+    void AttachMouse(int row);
+    void AttachKeyboard(int row);
+    void AttachMousePad(int row);
+    void AttachHeadset(int row);
+    void DetachMouse(int row);
+    void DetachKeyboard(int row);
+    void DetachMousePad(int row);
+    void DetachHeadset(int row);
+    bool IsPartnerPresent(int row);
+    void Update24GMode(int row, int sub = 0);
+    void AttachSyncInterface(int row, int deviceType);
+    void DetachSyncInterface(int row, int deviceType);
     LRESULT On24GPairing(WPARAM wParam, LPARAM lParam);
+    // A row of the HID interface table, copied whole under the scan thread's row lock.
+    HidDeviceId InterfaceRow(int row);
+    int InterfaceRowCount();
+    // Device messages that came while the system slept are noted, and on resume the pages are
+    // brought in line with the scan thread's table.
+    void NoteDeviceChangeWhileAsleep(WPARAM row);
+    void ReconcileDevicesAfterResume();
+    CCriticalSection& InterfaceRowLock() { return m_interfaceRowLock; }
+
     CTarnockKeyboardDevice* CreateKeyboardPage(const HidDeviceId& row, int sub);
     CTarnockMouseDevice* CreateMousePage(const HidDeviceId& row, int sub);
     CTarnockMousePadDevice* CreateMousePadPage(const HidDeviceId& row, int sub);
     CTarnockHS4170Device* CreateHeadsetPage(const HidDeviceId& row, int sub);
-    int FindFirstConnectedOption();
-    CTarnockUSBDevice* GetCurrentDevicePage();
-    void SetWindowActive(int flag);
-    void SetSoftwareLighting(int flag);
-    void CloseChildWindows();
+    void RemoveMousePage(const HidDeviceId& row, int sub);
+    void RemoveKeyboardPage(const HidDeviceId& row, int sub);
+    void RemoveMousePadPage(const HidDeviceId& row, int sub);
+    void RemoveHeadsetPage(const HidDeviceId& row, int sub);
+    void RemoveDeviceOption(int powerIndex, int boundIndex);
+
+    void ShowDeviceOption(int index, bool shown, bool select);
+    void HideDeviceOption(int index);
     void OnDeviceSelected();
     void SelectPrevDevice();
     void SelectNextDevice();
+    // The index of the first shown tab, -1 when none is shown.
+    int FindFirstConnectedOption();
+    bool FindFirstConnectedOption(int& first, int& count);
+    CTarnockUSBDevice* GetCurrentDevicePage();
+    void SetMultiDevice(bool multi);
+    void SetWindowActive(int flag);
+    void SetSoftwareLighting(int flag);
+    void CloseChildWindows();
     LRESULT OnMouseMove(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    // Tab i of "device_select_layout" (null when it is no device tab) and the number of items.
+    CDeviceOptionUI* DeviceTab(int index);
+    int DeviceTabCount();
 
     // ---- clicks, selections, values, focus (MainWndCommands.cpp) -------------------------
     void OnClick(DuiLib::TNotifyUI& msg) override;
@@ -405,6 +442,14 @@ protected:
     // Commands: whether a macro recording holds the input hook, and the page it records on.
     bool m_macroRecording = false;
     CTarnockUSBDevice* m_recordingPage = nullptr;
+
+    // devices: the scan thread's row lock, the rows whose arrival the handlers have taken in,
+    // and the rows whose messages came while the system slept.
+    CCriticalSection m_interfaceRowLock;
+    std::vector<bool> m_rowsAttached;
+    std::vector<bool> m_rowsChangedAsleep;
+    bool m_reconciling = false;
+    bool m_sendingLinkState = false;
 
     DUI_DECLARE_MESSAGE_MAP()
 };

@@ -97,7 +97,10 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, b
         return 0;
     }
     if (uMsg == WM_POWERBROADCAST) OnPowerBroadcast(wParam);
-    if (!g_systemAwake) return 0;
+    if (!g_systemAwake) {
+        if (uMsg == WM_DEVICE_ARRIVED || uMsg == WM_DEVICE_REMOVED) NoteDeviceChangeWhileAsleep(wParam);
+        return 0;
+    }
 
     const RegisteredMessageIds& hook = RegisteredMessages();
     if (uMsg >= 0xC000) {
@@ -187,6 +190,7 @@ void CMainWnd::OnPowerBroadcast(WPARAM wParam) {
     if (wParam == PBT_APMRESUMEAUTOMATIC) {
         g_systemAwake = 1;
         ForEachLightingPage([this](CTarnockUSBDevice* page) { page->SetSoftwareLighting(m_lightingOwnership); });
+        ReconcileDevicesAfterResume();
     } else if (wParam == PBT_APMSUSPEND) {
         g_systemAwake = 0;
         ForEachLightingPage([](CTarnockUSBDevice* page) { page->SetSoftwareLighting(0); });

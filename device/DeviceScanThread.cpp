@@ -24,6 +24,22 @@ HidDevice& ScanRecord() {
     return record;
 }
 
+// Holds the parameter's row lock, when it has one, for the life of the object.
+class RowWrite {
+public:
+    explicit RowWrite(CRITICAL_SECTION* lock) : m_lock(lock) {
+        if (m_lock) EnterCriticalSection(m_lock);
+    }
+    ~RowWrite() {
+        if (m_lock) LeaveCriticalSection(m_lock);
+    }
+    RowWrite(const RowWrite&) = delete;
+    RowWrite& operator=(const RowWrite&) = delete;
+
+private:
+    CRITICAL_SECTION* m_lock;
+};
+
 } // namespace
 
 std::vector<HidDeviceId> CopyHidInterfaceTable() {
@@ -95,8 +111,12 @@ DWORD WINAPI DeviceScanThreadProc(LPVOID param) {
                     candidate.usagePage = record.GetCaps().UsagePage;
                     candidate.usage = record.GetCaps().Usage;
                     int row = -1;
-                    if (ClaimDeviceRow(list, candidate, row))
-                        SendMessageW(p->mainWindow, WM_DEVICE_ARRIVED, (WPARAM)row, 0);
+                    bool claimed;
+                    {
+                        RowWrite write(p->rowLock);
+                        claimed = ClaimDeviceRow(list, candidate, row);
+                    }
+                    if (claimed) SendMessageW(p->mainWindow, WM_DEVICE_ARRIVED, (WPARAM)row, 0);
                     record.Close();
                 }
             }
@@ -113,8 +133,11 @@ DWORD WINAPI DeviceScanThreadProc(LPVOID param) {
             HANDLE h = api.CreateFileW(row.devicePath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                        0, nullptr);
             if (h == INVALID_HANDLE_VALUE || h == nullptr) {
-                row.present = 0;
-                row.devicePath.Empty();
+                {
+                    RowWrite write(p->rowLock);
+                    row.present = 0;
+                    row.devicePath.Empty();
+                }
                 SendMessageW(p->mainWindow, WM_DEVICE_REMOVED, (WPARAM)i, 0);
             } else {
                 api.CloseHandle(h);

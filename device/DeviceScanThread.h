@@ -15,6 +15,9 @@ struct DeviceScanParam {
     HANDLE stopEvent = nullptr;  // manual-reset; the thread resets it at start
     UINT productMessage = 0;     // the message registered under the product name, posted once
     std::vector<HidDeviceId>* workingList = nullptr; // the main window's copy of HidInterfaceTable
+    // Held while the thread writes a row (never while it sends), so that the main window can
+    // copy a row whole at any time; none: the rows are written without it.
+    CRITICAL_SECTION* rowLock = nullptr;
 };
 
 // The thread function (param: DeviceScanParam*); ends with exit code 0.

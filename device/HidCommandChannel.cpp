@@ -295,8 +295,10 @@ int CHidCommandChannel::ReadStatus(BYTE* buffer, int count, int address) {
     return result;
 }
 
-BOOL CHidCommandChannel::QueryOnline() {
-    if (!m_is24G) return TRUE;
+BOOL CHidCommandChannel::QueryOnline() { return QueryOnlineAnswer() == OnlineAnswer::Online; }
+
+CHidCommandChannel::OnlineAnswer CHidCommandChannel::QueryOnlineAnswer() {
+    if (!m_is24G) return OnlineAnswer::Online;
     BYTE answer[HID_PACKET_SIZE] = {};
     BYTE packet[HID_PACKET_SIZE] = {};
     packet[0] = QUELLON_COMMAND_REPORT_ID;
@@ -307,5 +309,7 @@ BOOL CHidCommandChannel::QueryOnline() {
         CSingleLock guard(&m_transactionLock, TRUE);
         result = Transact(packet, HID_PACKET_SIZE, answer, HID_PACKET_SIZE, nullptr);
     }
-    return result == HID_RESULT_OK && answer[7] != 0xFF && answer[7] != 0xFE && answer[8] == 0xFF;
+    if (result == HID_RESULT_OK && answer[7] != 0xFF && answer[7] != 0xFE && answer[8] == 0xFF)
+        return OnlineAnswer::Online;
+    return result == HID_RESULT_OK || result == HID_RESULT_OFFLINE ? OnlineAnswer::Offline : OnlineAnswer::NoAnswer;
 }

@@ -45,6 +45,10 @@ public:
     int ReadStatus(BYTE* buffer, int count, int address); // count at most 56
     // TRUE at once in wired mode; over 2.4 GHz TRUE when the receiver says its device answers.
     BOOL QueryOnline();
+    // The same query, telling a receiver that answered "not reachable" (Offline) from one that
+    // did not answer at all (NoAnswer: the write or the read timed out or failed).
+    enum class OnlineAnswer { Online, Offline, NoAnswer };
+    OnlineAnswer QueryOnlineAnswer();
 
     // Fields, as the pages and the main window use them.
     USHORT m_maxDataLength;      // LED layout and key table transfers; never above 512

@@ -22,7 +22,11 @@ struct Bus {
     uintptr_t nextHandle = 1;
     bool enumerationFails = false;
     std::wstring detailFailure;
-    std::map<std::wstring, DWORD> openFailures;
+    struct OpenFailure {
+        DWORD error;
+        DWORD access; // the failure hits only opens asking for all of these rights (0: every open)
+    };
+    std::map<std::wstring, OpenFailure> openFailures;
     std::vector<SimOpenRecord> openLog;
     int closedWithPending = 0;
     // Delayed deliveries.
@@ -430,8 +434,8 @@ HANDLE WINAPI SimCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY
     auto failure = bus.openFailures.find(Lower(p));
     if (!iface) {
         error = ERROR_FILE_NOT_FOUND;
-    } else if (failure != bus.openFailures.end()) {
-        error = failure->second;
+    } else if (failure != bus.openFailures.end() && (access & failure->second.access) == failure->second.access) {
+        error = failure->second.error;
     } else if (iface->kind == SimIfaceKind::System && (access & (GENERIC_READ | GENERIC_WRITE))) {
         error = ERROR_ACCESS_DENIED; // the system holds keyboard and mouse collections for itself
     } else {
@@ -689,9 +693,9 @@ void SimSetDetailQueryFailure(const std::wstring& pathPart) {
     TheBus().detailFailure = pathPart;
 }
 
-void SimSetOpenFailure(const std::wstring& path, DWORD error) {
+void SimSetOpenFailure(const std::wstring& path, DWORD error, DWORD access) {
     Locked l;
-    if (error) TheBus().openFailures[Lower(path)] = error;
+    if (error) TheBus().openFailures[Lower(path)] = {error, access};
     else TheBus().openFailures.erase(Lower(path));
 }
 

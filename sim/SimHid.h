@@ -113,8 +113,9 @@ void SimAddForeignInterface(const std::wstring& path, USHORT vid, USHORT pid, US
 void SimSetEnumerationFails(bool fails);
 // The interface detail query fails for every path that contains this text (empty: none).
 void SimSetDetailQueryFailure(const std::wstring& pathPart);
-// CreateFileW on this path fails with the error (0 clears).
-void SimSetOpenFailure(const std::wstring& path, DWORD error);
+// CreateFileW on this path fails with the error (0 clears); with access, only the opens that
+// ask for all of those rights fail (GENERIC_WRITE: the scan thread still sees the device).
+void SimSetOpenFailure(const std::wstring& path, DWORD error, DWORD access = 0);
 
 struct SimOpenRecord {
     std::wstring path;
