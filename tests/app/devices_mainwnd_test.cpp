@@ -110,6 +110,7 @@ int ProcessThreadCount() {
 class TestMainWnd : public CMainWnd {
 public:
     HWND& SettingsWindow() { return m_setWnd; }
+    BYTE& DeviceUiFlag() { return m_deviceUiEnabled; }
     CDuiString GetSkinFile() override { return SkinExists(L"XML_MAIN") ? CMainWnd::GetSkinFile() : CDuiString(kStandInMainSkin); }
 };
 
@@ -330,7 +331,10 @@ TEST_F(DevicesTest, DeviceBehindReceiverSwitchedOffAndOn) {
         {"receiver, mouse off", [] { Mouse().SetOnline(false); Mouse().PlugReceiver(); },
          {kRxHidden, kClosed, kNoPage, kNoPage, 2}},
         {"mouse on", [] { Mouse().SetOnline(true); }, {kRxSelected, kClosed, kNoPage, kNoPage, 2}},
-        {"mouse off", [] { Mouse().SetOnline(false); }, {kRxHidden, kClosed, kNoPage, kNoPage, 2}},
+        {"keyboard cable", [] { Keyboard().PlugCable(); }, {kRxSelected, kWiredShown, kNoPage, kNoPage, 4}},
+        // The tab that its own online check hides hands the selection on.
+        {"mouse off", [] { Mouse().SetOnline(false); }, {kRxHidden, kWiredSelected, kNoPage, kNoPage, 4}},
+        {"keyboard pulled", [] { Keyboard().PlugCable(false); }, {kRxHidden, kClosed, kNoPage, kNoPage, 2}},
         {"cable while off", [] { Mouse().PlugCable(); }, {kWiredSelected, kClosed, kNoPage, kNoPage, 3}},
         // Pulled while the mouse is off: every online query fails, the switch completes and the
         // online timer then hides the tab.
@@ -543,6 +547,13 @@ TEST_F(DevicesTest, SelectionFollowsTheDevices) {
     m_wnd->SelectPrevDevice();
     EXPECT_EQ(m_wnd->GetCurrentDevicePage(), MousePage());
     EXPECT_EQ(powers->GetCurSel(), MousePage()->GetOptionControl()->GetPowerTabIndex());
+    // A click on a tab selects its option; the window then brings its power panel along.
+    KeyboardPage()->GetOptionControl()->SelectDevice(true);
+    m_wnd->OnDeviceSelected();
+    EXPECT_EQ(powers->GetCurSel(), KeyboardPage()->GetOptionControl()->GetPowerTabIndex());
+    MousePage()->GetOptionControl()->SelectDevice(true);
+    m_wnd->OnDeviceSelected();
+    EXPECT_EQ(m_wnd->GetCurrentDevicePage(), MousePage());
 
     // The keyboard (not selected) goes: the selection stays and a child window stays open.
     HWND child = CreateWindowW(L"STATIC", L"settings", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -560,9 +571,11 @@ TEST_F(DevicesTest, SelectionFollowsTheDevices) {
     // tab takes over with its page and power panel.
     Keyboard().PlugCable();
     ASSERT_TRUE(PumpUntil([&] { return Matches({kWiredSelected, kWiredShown, kNoPage, kNoPage, 4}); })) << Describe();
+    m_wnd->DeviceUiFlag() = 0; // a key change waits on the mouse page
     Mouse().PlugCable(false);
     ASSERT_TRUE(PumpUntil([&] { return Matches({kClosed, kWiredSelected, kNoPage, kNoPage, 2}); })) << Describe();
     EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(m_wnd->DeviceUiFlag(), 1) << "the wait ends with its device";
     EXPECT_EQ(powers->GetCurSel(), KeyboardPage()->GetOptionControl()->GetPowerTabIndex());
 
     // The last goes: nothing is current, the first page and power panel are in front.
