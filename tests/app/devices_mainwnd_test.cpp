@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <tlhelp32.h>
 #include <gtest/gtest.h>
-#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -51,44 +50,12 @@ void PumpFor(DWORD ms) {
     PumpUntil([] { return false; }, ms);
 }
 
-// Until the program's skin set holds the main skin and the tab and power panel skins, the tests
-// stand on small ones of their own with the controls that the devices' code looks up.
-constexpr const wchar_t* kStandInMainSkin =
-    L"<Window size=\"800,572\"><VerticalLayout name=\"root\"><HorizontalLayout height=\"72\">"
-    L"<Button name=\"device_select_prev\" width=\"24\"/><HorizontalLayout name=\"device_select_layout\"/>"
-    L"<Button name=\"device_select_next\" width=\"24\"/><TabLayout name=\"device_power_switch\" width=\"200\"/>"
-    L"</HorizontalLayout><Container><TabLayout name=\"device_switch\"/><VerticalLayout name=\"No_device_Link\"/>"
-    L"</Container><Label name=\"str_test\" visible=\"false\"/></VerticalLayout></Window>";
-struct StandInSkin {
-    const wchar_t* file;
-    const char* xml;
-};
-const StandInSkin kStandInSkins[] = {
-    {L"XML\\CustomControlXML\\DeviceOption.xml",
-     "<VerticalLayout><Option name=\"device_select\"/><Option name=\"synchro_device_select\" visible=\"false\"/>"
-     "<Label name=\"device_select_name\"/></VerticalLayout>"},
-    {L"XML\\CustomControlXML\\MpDevicePower.xml",
-     "<HorizontalLayout><HorizontalLayout name=\"device_power_Layout\"><Label name=\"device_power_value\"/>"
-     "</HorizontalLayout></HorizontalLayout>"},
-};
-
-bool SkinExists(const wchar_t* name) {
-    return GetFileAttributesW(CDialogBuilder::ResolveSkinPath(name)) != INVALID_FILE_ATTRIBUTES;
-}
-
 void InitProgramOnce() {
     static bool done = false;
     if (done) return;
     done = true;
     CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
     InitResource();
-    for (const StandInSkin& skin : kStandInSkins) {
-        if (SkinExists(skin.file)) continue;
-        HANDLE f = CreateFileW(CDialogBuilder::ResolveSkinPath(skin.file), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        DWORD written = 0;
-        if (f != INVALID_HANDLE_VALUE) WriteFile(f, skin.xml, (DWORD)strlen(skin.xml), &written, nullptr);
-        if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
-    }
     RegisterInstanceMessage();
     RegisterGuidMessages();
     RegisterProgramMessages();
@@ -111,7 +78,6 @@ class TestMainWnd : public CMainWnd {
 public:
     HWND& SettingsWindow() { return m_setWnd; }
     BYTE& DeviceUiFlag() { return m_deviceUiEnabled; }
-    CDuiString GetSkinFile() override { return SkinExists(L"XML_MAIN") ? CMainWnd::GetSkinFile() : CDuiString(kStandInMainSkin); }
 };
 
 SimDevice& Mouse() { return SimGetDevice(SimKind::Mouse); }
