@@ -33,7 +33,9 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 12000) {
     const DWORD start = GetTickCount();
     for (;;) {
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // A window that is invalidated faster than it paints never empties the queue: the
+        // condition is looked at between messages too.
+        for (int n = 0; n < 50 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
             if (msg.message == WM_QUIT) continue;
             if (!CPaintManagerUI::TranslateMessage(&msg)) {
                 TranslateMessage(&msg);
