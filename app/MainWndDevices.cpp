@@ -40,19 +40,9 @@ void OpenSync(CTarnockMouseDevice* page, const wchar_t* path, int type) { page->
 void ReopenSync(CTarnockMouseDevice* page, const wchar_t* path, int type) { page->ReopenSyncInterface(path, type); }
 void CloseSync(CTarnockMouseDevice* page, int type) { page->CloseSyncInterface(type); }
 
-unsigned(__stdcall* KeyboardSyncProc(int type))(void*) {
-    return type == DEVICE_TYPE_KEYBOARD_24G ? KeyboardInterface9SyncThreadProc : KeyboardInterface1SyncThreadProc;
-}
-void OpenSync(CTarnockKeyboardDevice* page, const wchar_t* path, int type) {
-    if (SyncInterfaceOf(type) >= 0) page->OpenSyncInterfaceAt(SyncInterfaceOf(type), path, KeyboardSyncProc(type));
-}
-void CloseSync(CTarnockKeyboardDevice* page, int type) {
-    if (SyncInterfaceOf(type) >= 0) page->CloseSyncInterfaceAt(SyncInterfaceOf(type), 500);
-}
-void ReopenSync(CTarnockKeyboardDevice* page, const wchar_t* path, int type) {
-    CloseSync(page, type);
-    OpenSync(page, path, type);
-}
+void OpenSync(CTarnockKeyboardDevice* page, const wchar_t* path, int type) { page->OpenSyncInterface(path, type); }
+void ReopenSync(CTarnockKeyboardDevice* page, const wchar_t* path, int type) { page->ReopenSyncInterface(path, type); }
+void CloseSync(CTarnockKeyboardDevice* page, int type) { page->CloseSyncInterface(type); }
 
 void OpenSync(CTarnockMousePadDevice* page, const wchar_t* path, int) { page->OpenSyncInterface(path); }
 void CloseSync(CTarnockMousePadDevice* page, int) { page->CloseSyncInterface(); }
