@@ -391,9 +391,11 @@ TEST_F(DevicesTest, OnlineWaitStopsAtAReceiverThatDoesNotAnswer) {
     ASSERT_TRUE(PumpUntil([&] { return Matches({kWiredSelected, kClosed, kNoPage, kNoPage, 3}); })) << Describe();
     PumpFor(800);
     Mouse().ClearPacketLog();
-    Mouse().InjectFault(SimFault::DropAnswer, 100, HID_CMD_ONLINE);
+    // Only the first online query goes unanswered: a wait that went on would ask again and get
+    // its answer; one that stops at the time-out goes straight to the status poll, whose own
+    // online check is answered.
+    Mouse().InjectFault(SimFault::DropAnswer, 1, HID_CMD_ONLINE);
     Mouse().PlugCable(false);
-    // The switch reads the status once its wait is over.
     ASSERT_TRUE(PumpUntil([&] {
         for (const std::vector<BYTE>& r : Mouse().Requests())
             if (r.size() > 3 && r[3] == HID_CMD_STATUS) return true;
@@ -404,7 +406,7 @@ TEST_F(DevicesTest, OnlineWaitStopsAtAReceiverThatDoesNotAnswer) {
         if (r.size() > 3 && r[3] == HID_CMD_STATUS) break;
         if (r.size() > 3 && r[3] == HID_CMD_ONLINE) ++queries;
     }
-    EXPECT_EQ(queries, 1);
+    EXPECT_EQ(queries, 2) << "one query of the wait, one of the poll";
     Mouse().ClearFaults();
 }
 
