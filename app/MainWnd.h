@@ -8,6 +8,7 @@
 // that defines it.
 #include <windows.h>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -303,24 +304,35 @@ public:
     CDeviceHook& InputHook() { return m_hook; }
 
     // ---- profiles and the windows opened from the main window (MainWndProfiles.cpp) ------
-    void SwitchProfile();
-    void ShowSetWnd(int flag);
+    // The openers run their window modally; a second call while it is open does nothing.
+    void ShowSetWnd(int centred);
     void ShowAboutWnd();
-    void OnKeyClick(int n);
-    void ShowColorDialog(int n);
+    void ShowMusicWnd();
+    void ShowColorDialog(int stage);
+    // filter: description and pattern pairs, double-zero terminated. 1 and the chosen path, or 0
+    // with the path as it was.
+    int ShowOpenFileDialog(LPCTSTR filter, HWND owner, DuiLib::CDuiString& path);
+    int ShowSaveFileDialog(LPCTSTR filter, HWND owner, DuiLib::CDuiString& path);
     void OnDefaultButton();
+    void SetFunctionTab(int tab);
     void AddProfile();
     void DeleteProfile();
-    void ExportProfile();
-    void ImportProfile();
     void CopyProfile();
-    void ResetProfile();
+    void ImportProfile();
+    void ExportProfile();
+    void SwitchProfile();
     void CommitProfileName();
-    void SetFunctionTab(int tab);
-    void ShowMusicWnd();
-    // macro, recoil and headset commands
-    void OnMacroExport();
+    void ResetProfile();
+    void OnKeyClick(int key);
+    // Shows a notice (confirm button only) for a language key; owner null: no owner window.
+    void ShowNotice(LPCTSTR key, HWND owner);
+    // The macros the page's keys use go to the device, then its key assignments unless the
+    // macros did not fit; false (after the notice) when they did not.
+    bool WriteMacrosAndKeys(CTarnockUSBDevice* page, bool hideKeySetAfter);
+
+    // ---- macro, recoil and headset commands (MainWndProfiles.cpp) --------------------------
     void OnMacroImport();
+    void OnMacroExport();
     void OnMacroActionUp();
     void OnMacroActionDown();
     void OnMacroActionToTop();
@@ -330,16 +342,16 @@ public:
     void OnMacroSelect();
     void MoveMacroInsertX(int left);
     void MoveMacroInsertY(int up);
-    void OnShootSave();
-    void OnShootReset();
-    void OnShootImport();
-    void OnShootExport();
     void OnShootGunSelect(int n);
     void OnBulletSelect(int n);
     void OnBulletPrevNext(int next);
     void OnBulletEdit();
     void OnBulletXCheck();
     void OnBulletYCheck();
+    void OnShootSave();
+    void OnShootReset();
+    void OnShootImport();
+    void OnShootExport();
     void OnMagicEnableOption();
     void OnMagicOption(int n);
     void OnMicInOption();
@@ -362,16 +374,28 @@ public:
     void AnalyzeAudioSpectrum();
     void ForwardSyncColour();
     void SendAudioLightColor(const AudioStyleInfo& info);
+    void RestartRededOzuzav();
+    // Sends one command (wParam) with its argument to the linked companion; nothing while none
+    // is linked or its window is gone (the handle is then dropped). The light sliders use 6, 7, 8.
+    void SendRededOzuzavCommand(WPARAM command, LPARAM argument);
     HWND GetCompanionWindow() const { return m_companionWnd; }
+    const int* GetAudioLevels() const { return m_audioLevels; }
 
     // ---- audio-light settings (AudioLight.cpp) --------------------------------------------
     void LoadAudioLightInfo(AudioStyleInfo& info);
-    void OnAudioColorOption(int n);
+    void SaveAudioLightInfo(const AudioStyleInfo& info);
+    void StoreAudioFile();
+    void WriteDeviceSection(const Json::Value& value, const DuiLib::CDuiString& path);
+    void ResetAudioFile();
+    void SetDataPath(const DuiLib::CDuiString& path);
+    const AudioStyleInfo& GetAudioStyleInfo() const { return m_audioLightInfo; }
+    const Json::Value& GetAudioSettings() const { return m_audioSettings; }
     void ApplyAudioLight();
-    void OnAudioColorTargetCheck();
-    void ClearAudioBackgroundColor();
     void OnAudioPaletteColor();
     void OnAudioColorEdit(int channel);
+    void OnAudioColorOption(int n);
+    void OnAudioColorTargetCheck();
+    void ClearAudioBackgroundColor();
 
     // ---- settings window and update check (UpdateListIdentity.cpp, SetWnd.cpp) -----------
     // Rebuilds the update identity list: the product identity rows, each device row with the
@@ -434,7 +458,8 @@ protected:
     int m_pendingLayout = 0;
     int m_active = 0;
     int m_activeOrHovered = 0;
-    HWND m_companionWnd = nullptr;
+    // Written by the watchdog's relink and by the UI thread: one word, read and written whole.
+    std::atomic<HWND> m_companionWnd{nullptr};
     int m_spectrum[500] = {};
     int m_syncColour[6] = {};
     DuiLib::CDuiString m_audioSettingsPath;
@@ -450,6 +475,13 @@ protected:
     std::vector<bool> m_rowsChangedAsleep;
     bool m_reconciling = false;
     bool m_sendingLinkState = false;
+    // ---- profiles, companion, audio light -------------------------------------------------
+    int m_previousSpectrum[500] = {};
+    int m_audioLevels[25] = {};
+    int m_spectrumRecords = 0;             // spectrum records since the last forward
+    HANDLE m_companionProcess = nullptr;   // the copy we started last, until it has ended
+    std::atomic<bool> m_companionMissingShown{false};
+    CCriticalSection m_companionLaunchLock;
 
     DUI_DECLARE_MESSAGE_MAP()
 };

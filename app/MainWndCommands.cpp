@@ -364,8 +364,7 @@ const PrefixCommand kValuePrefixes[] = {
 template <WPARAM Command> void SendCompanionLight(CMainWnd& w, CControlUI* sender, const wchar_t* label, const wchar_t* format) {
     CSliderUI* slider = AsSlider(sender);
     const int v = slider ? slider->GetValue() : 0;
-    const UINT message = ShellMessages().WM_REDEDOZUZAV_CMD_MSG;
-    if (HWND companion = w.GetCompanionWindow(); companion && message) ::SendMessageW(companion, message, Command, v);
+    w.SendRededOzuzavCommand(Command, v);
     if (CControlUI* text = w.GetPaintManager()->FindControl(label)) {
         CDuiString shown;
         shown.Format(format, v);

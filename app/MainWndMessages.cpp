@@ -202,7 +202,7 @@ void CMainWnd::OnCopyData(HWND sender, const COPYDATASTRUCT* data) {
     if (!data || !m_companionWnd || sender != m_companionWnd || !::IsWindow(m_companionWnd)) return;
     if (data->cbData == 0 || !data->lpData) return;
     if (data->dwData == kCopyDataSpectrum) {
-        memset(m_spectrum, 0, sizeof(m_spectrum));
+        // A shorter record fills the start of the buffer; the other bins keep their last values.
         memcpy(m_spectrum, data->lpData, std::min<size_t>(data->cbData, kSpectrumBytes));
         AnalyzeAudioSpectrum();
     } else if (data->dwData == kCopyDataSyncColour) {
