@@ -266,6 +266,7 @@ void CMainWnd::ResetProfile() {
             if (!WriteMacrosAndKeys(page, true)) return;
         }
     }
+    EnableDeviceUi(false, true);
 }
 
 void CMainWnd::OnDefaultButton() {
