@@ -136,6 +136,7 @@ unsigned __stdcall TypeIntoDialog(void* p) {
         if (!dialog) continue;
         if (!t->typed) {
             SetForegroundWindow(dialog);
+            if (GetForegroundWindow() != dialog) continue;  // keys go to the foreground window only
             Sleep(300);  // the dialog settles its focus on the file name box
             TypeText(t->name);
             PressEnter();
