@@ -313,9 +313,20 @@ TEST_F(CompanionJourney, AudioLightWindowResultGoesToTheFileAndTheCompanion) {
     std::wstring file = std::wstring(m_wnd->AudioSettingsPath().GetData());
     Json::Value before = CJsonFile::ReadJsonFile(file.c_str());
     ASSERT_TRUE(before["Device"]["AudioLightInfo"].isObject()) << "the template was copied at start-up";
-    int red = -1, green = -1;
+    int red = -1, green = -1, windows = 0;
     dialogstest::ModalDriver driver(
-        L"MusicWnd", {[](CPaintManagerUI& pm) { dialogstest::ClickControl(pm, L"audio_select_tab2"); },
+        L"MusicWnd", {[&](CPaintManagerUI&) {
+                          m_wnd->ShowMusicWnd();  // a second open while one is open does nothing
+                          EnumWindows(
+                              [](HWND h, LPARAM l) -> BOOL {
+                                  wchar_t cls[32] = {};
+                                  GetClassNameW(h, cls, 32);
+                                  if (wcscmp(cls, L"MusicWnd") == 0) ++*reinterpret_cast<int*>(l);
+                                  return TRUE;
+                              },
+                              (LPARAM)&windows);
+                      },
+                      [](CPaintManagerUI& pm) { dialogstest::ClickControl(pm, L"audio_select_tab2"); },
                       [](CPaintManagerUI& pm) { DragSlider(pm, L"audio_r_slider", 7); },
                       [](CPaintManagerUI& pm) { DragSlider(pm, L"audio_g_slider", 0); },
                       [&](CPaintManagerUI& pm) {
@@ -324,6 +335,7 @@ TEST_F(CompanionJourney, AudioLightWindowResultGoesToTheFileAndTheCompanion) {
                           dialogstest::ClickControl(pm, L"okbtn");
                       }});
     m_wnd->ShowMusicWnd();
+    EXPECT_EQ(1, windows);
     ASSERT_EQ(7, red);
     ASSERT_EQ(0, green);
     Json::Value after = CJsonFile::ReadJsonFile(file.c_str())["Device"]["AudioLightInfo"];
