@@ -114,10 +114,23 @@ struct Typist {
     bool typed = false;
 };
 
-// Waits for this process's dialog window, brings it forward, types the name and presses Enter.
+// The focused window of the dialog's thread when it is an edit box of the dialog.
+HWND FocusedEdit(HWND dialog) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) || !info.hwndFocus) return nullptr;
+    wchar_t cls[16] = {};
+    GetClassNameW(info.hwndFocus, cls, 16);
+    return _wcsicmp(cls, L"Edit") == 0 && IsChild(dialog, info.hwndFocus) ? info.hwndFocus : nullptr;
+}
+
+// Waits for this process's dialog window, brings it forward and, once its file name box has the
+// focus, types the name and presses Enter. A try whose keys went nowhere is typed again; after
+// three the dialog is cancelled, so that the test fails instead of waiting for good.
 unsigned __stdcall TypeIntoDialog(void* p) {
     auto* t = static_cast<Typist*>(p);
     DWORD typedAt = 0;
+    int tries = 0;
     while (WaitForSingleObject(t->stop, 50) == WAIT_TIMEOUT) {
         HWND dialog = nullptr;
         EnumWindows(
@@ -134,18 +147,23 @@ unsigned __stdcall TypeIntoDialog(void* p) {
             },
             (LPARAM)&dialog);
         if (!dialog) continue;
-        if (!t->typed) {
-            SetForegroundWindow(dialog);
-            if (GetForegroundWindow() != dialog) continue;  // keys go to the foreground window only
-            Sleep(300);  // the dialog settles its focus on the file name box
-            TypeText(t->name);
-            PressEnter();
-            t->typed = true;
-            typedAt = GetTickCount();
-        } else if (GetTickCount() - typedAt > 20000) {
-            // The keys went elsewhere: cancel, so that the test fails instead of waiting for good.
+        if (tries > 0 && GetTickCount() - typedAt < 5000) continue;
+        if (tries == 3) {
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            continue;
         }
+        if (GetForegroundWindow() != dialog) {
+            SetForegroundWindow(dialog);
+            continue;  // keys go to the foreground window only
+        }
+        HWND edit = FocusedEdit(dialog);
+        if (!edit) continue;
+        SetWindowTextW(edit, L"");  // what an earlier try left there
+        TypeText(t->name);
+        PressEnter();
+        t->typed = true;
+        typedAt = GetTickCount();
+        ++tries;
     }
     return 0;
 }
