@@ -275,7 +275,9 @@ TEST_F(CommandsTest, LightingCommandsOnEveryKindOfPageByRealClicks) {
         EXPECT_EQ(page->GetLightSettings().multiColor, 1);
         EXPECT_EQ(page->CommandChannel().m_sameMode, 0) << "the seven-colour check leaves the common effect";
         EXPECT_TRUE(ProfileOf(page)["LightInfo"]["MultiColor"].asBool());
-        if (kind != SimKind::Headset) EXPECT_NE(SimGetDevice(kind).Memory(SimArea::Settings), before);
+        if (kind != SimKind::Headset) {
+            EXPECT_NE(SimGetDevice(kind).Memory(SimArea::Settings), before);
+        }
     }
 }
 
