@@ -105,7 +105,7 @@ DWORD WINAPI DeviceScanThreadProc(LPVOID param) {
                 candidate.collectionNumber = ParseHidPathCollection(path);
                 candidate.interfaceNumber = ParseHidPathInterface(path);
                 candidate.devicePath = path;
-                if (IsSupportedDevice(list, candidate) && record.Open(path, TRUE, FALSE, TRUE, FALSE)) {
+                if (IsSupportedDevice(list, candidate) && record.Open(path, HID_OPEN_READ_ONLY)) {
                     candidate.vendorId = record.GetAttributes().VendorID;
                     candidate.productId = record.GetAttributes().ProductID;
                     candidate.usagePage = record.GetCaps().UsagePage;

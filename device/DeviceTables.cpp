@@ -6,41 +6,6 @@ DeviceOptionRow DeviceOptionTable[DEVICE_OPTION_TABLE_COUNT];
 DeviceSkinRow DeviceSkinTable[DEVICE_SKIN_TABLE_COUNT];
 ProductIdentityRow ProductIdentityTable[PRODUCT_IDENTITY_TABLE_COUNT];
 
-DeviceOptionRow::~DeviceOptionRow() {
-    optionSkin.Empty();
-    optionGroup.Empty();
-    powerTabLayout.Empty();
-    folderName.Empty();
-}
-
-DeviceSkinRow::~DeviceSkinRow() {
-    pageSkin.Empty();
-    lightListName.Empty();
-}
-
-ProductIdentityRow::ProductIdentityRow(const ProductIdentityRow& other) { *this = other; }
-
-ProductIdentityRow& ProductIdentityRow::operator=(const ProductIdentityRow& other) {
-    if (this == &other) return *this;
-    kind = other.kind;
-    flag = other.flag;
-    version = other.version;
-    company = other.company;
-    modelCode = other.modelCode;
-    typeCode = other.typeCode;
-    displayName = other.displayName;
-    versionText = other.versionText;
-    return *this;
-}
-
-ProductIdentityRow::~ProductIdentityRow() {
-    company.Empty();
-    modelCode.Empty();
-    typeCode.Empty();
-    displayName.Empty();
-    versionText.Empty();
-}
-
 namespace {
 
 struct InterfaceRowValues {
@@ -71,8 +36,7 @@ const InterfaceRowValues kInterfaceRows[HID_INTERFACE_TABLE_COUNT] = {
      HID_SUB_VENDOR, CP, CU, 0, 0},
 };
 
-// Runs the four builders before the program's entry; the rows' destructors release their
-// strings at exit.
+// Runs the four builders before the program's entry.
 struct TablesBuilder {
     TablesBuilder() {
         InitHidInterfaceTable();

@@ -9,8 +9,6 @@ extern HidDeviceId HidInterfaceTable[HID_INTERFACE_TABLE_COUNT];
 
 // Per kind of device: its device tab option, folder and the identity its page is created for.
 struct DeviceOptionRow {
-    DeviceOptionRow() = default;
-    ~DeviceOptionRow();
     DuiLib::CDuiString optionSkin;     // skin file of the device tab option
     DuiLib::CDuiString optionGroup;    // group that makes the device tab options exclusive
     DuiLib::CDuiString powerTabLayout; // tab layout that holds the power panels
@@ -26,8 +24,6 @@ extern DeviceOptionRow DeviceOptionTable[DEVICE_OPTION_TABLE_COUNT];
 
 // Per kind of device, in the order of the device-option table: what its page is built with.
 struct DeviceSkinRow {
-    DeviceSkinRow() = default;
-    ~DeviceSkinRow();
     int ledCount = 0;
     int keyCount = 0;
     int powerStatus = 0; // 1: the device reports battery and charge state and its tab polls it
@@ -40,10 +36,6 @@ extern DeviceSkinRow DeviceSkinTable[DEVICE_SKIN_TABLE_COUNT];
 
 // Maker, model and version texts per product, read by the settings window's update check.
 struct ProductIdentityRow {
-    ProductIdentityRow() = default;
-    ProductIdentityRow(const ProductIdentityRow& other);
-    ProductIdentityRow& operator=(const ProductIdentityRow& other);
-    ~ProductIdentityRow();
     int kind = 0;    // non-zero for a device (its version is a release number), 0 for the program
     int flag = 0;
     int version = 0; // 0 in the table: not present

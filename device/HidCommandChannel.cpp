@@ -1,12 +1,14 @@
 #include "HidCommandChannel.h"
 #include "DebugOutput.h"
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include "DeviceIds.h"
 
 namespace {
 
-constexpr DWORD kWiredTimeoutMs = 1000;
+// Where the command byte stands in a request and its answer.
+constexpr int kCommandOffset = offsetof(HidCommandPacket, command);
 
 const wchar_t kDumpFormat[] =
     L"%02x %02x %02x %02x   %02x %02x %02x %02x   %02x %02x %02x %02x   %02x %02x %02x %02x  "
@@ -39,9 +41,9 @@ CHidCommandChannel::~CHidCommandChannel() {
 BOOL CHidCommandChannel::OpenInterface(const wchar_t* path, BOOL receiver) {
     CSingleLock io(&m_ioLock, TRUE);
     HidDevice& device = receiver ? m_wirelessDevice : m_wiredDevice;
-    if (!device.Open(path, TRUE, TRUE, TRUE, FALSE)) return FALSE;
+    if (!device.Open(path, HID_OPEN_READ_WRITE)) return FALSE;
     m_isOpen = TRUE;
-    SetLinkMode(receiver ? 2 : 1);
+    SetLinkMode(receiver ? HID_LINK_24G : HID_LINK_WIRED);
     return TRUE;
 }
 
@@ -52,7 +54,7 @@ void CHidCommandChannel::CloseInterfaces() {
 }
 
 void CHidCommandChannel::SetLinkMode(int mode) {
-    if (mode == 2) {
+    if (mode == HID_LINK_24G) {
         m_is24G = TRUE;
         m_chunkSize = HID_CHUNK_24G;
     } else {
@@ -95,12 +97,12 @@ int CHidCommandChannel::Transact(const BYTE* request, int requestLength, BYTE* a
                 for (int attempt = 0; attempt < 2; ++attempt) {
                     DWORD n = 0;
                     BOOL got = device.ReadWithTimeout(received, HID_PACKET_SIZE, &n, timeout);
-                    if (got && received[3] == report[3]) {
+                    if (got && received[kCommandOffset] == report[kCommandOffset]) {
                         result = HID_RESULT_OK;
                         count = n;
                         break;
                     }
-                    if (got && m_is24G && received[3] == HID_CMD_ONLINE) {
+                    if (got && m_is24G && received[kCommandOffset] == HID_CMD_ONLINE) {
                         result = HID_RESULT_OFFLINE;
                         count = n;
                         break;
@@ -132,7 +134,7 @@ int CHidCommandChannel::TransactQuiet(const BYTE* request, int requestLength, BY
     BOOL written;
     {
         CSingleLock io(&m_ioLock, TRUE);
-        written = m_wiredDevice.WriteWithTimeout(report, HID_PACKET_SIZE, nullptr, kWiredTimeoutMs);
+        written = m_wiredDevice.WriteWithTimeout(report, HID_PACKET_SIZE, nullptr, HID_WIRED_TIMEOUT_MS);
     }
     if (!written) return HID_RESULT_WRITE_FAILED;
     BYTE received[HID_PACKET_SIZE] = {};
@@ -140,7 +142,7 @@ int CHidCommandChannel::TransactQuiet(const BYTE* request, int requestLength, BY
     BOOL got;
     {
         CSingleLock io(&m_ioLock, TRUE);
-        got = m_wiredDevice.ReadWithTimeout(received, HID_PACKET_SIZE, &n, kWiredTimeoutMs);
+        got = m_wiredDevice.ReadWithTimeout(received, HID_PACKET_SIZE, &n, HID_WIRED_TIMEOUT_MS);
     }
     if (!got) return HID_RESULT_NO_ANSWER;
     if (answer && answerLength > 0) {
@@ -155,70 +157,70 @@ int CHidCommandChannel::TransactQuiet(const BYTE* request, int requestLength, BY
 
 namespace {
 
-int StatusResult(const BYTE* answer) {
-    if (answer[7] == 0xFF) return HID_RESULT_STATUS_FF;
-    if (answer[7] == 0xFE) return HID_RESULT_STATUS_FE;
+int StatusResult(const HidCommandPacket& answer) {
+    if (answer.status == HID_STATUS_FAILED_FF) return HID_RESULT_STATUS_FF;
+    if (answer.status == HID_STATUS_FAILED_FE) return HID_RESULT_STATUS_FE;
     return HID_RESULT_OK;
+}
+
+HidCommandPacket RequestFor(BYTE command) {
+    HidCommandPacket packet = {};
+    packet.reportId = QUELLON_COMMAND_REPORT_ID;
+    packet.command = command;
+    packet.status = 0;
+    return packet;
 }
 
 } // namespace
 
 int CHidCommandChannel::RunChunked(BYTE command, const BYTE* data, BYTE* out, int count, int baseAddress,
-                                   int chunkSize, ChunkLock lock, bool quiet) {
+                                   int chunkSize, ChunkMode mode) {
     // The request is cleared once: a short last chunk still carries the previous chunk's bytes
     // beyond its length, as the device has always received them.
-    BYTE packet[HID_PACKET_SIZE] = {};
-    packet[0] = QUELLON_COMMAND_REPORT_ID;
-    packet[3] = command;
-    packet[7] = 0;
+    HidCommandPacket packet = RequestFor(command);
     if (chunkSize <= 0) chunkSize = HID_CHUNK_24G;
     if (chunkSize > HID_PACKET_DATA_SIZE) chunkSize = HID_PACKET_DATA_SIZE;
-    CCriticalSection& cs = lock == ChunkLock::Light ? m_lightLock : m_transactionLock;
+    CCriticalSection& cs = mode == ChunkMode::Transaction ? m_transactionLock : m_lightLock;
     for (int offset = 0; offset < count; offset += chunkSize) {
         int len = std::min(chunkSize, count - offset);
-        int address = baseAddress + offset;
-        packet[4] = (BYTE)len;
-        packet[5] = (BYTE)(address & 0xFF);
-        packet[6] = (BYTE)((address >> 8) & 0xFF);
-        if (data) memcpy(packet + 8, data + offset, len);
-        HidPacketSetChecksum(packet);
-        BYTE answer[HID_PACKET_SIZE] = {};
+        packet.length = (BYTE)len;
+        packet.SetAddress(baseAddress + offset);
+        if (data) memcpy(packet.data, data + offset, len);
+        HidPacketSetChecksum(packet.Bytes());
+        HidCommandPacket answer = {};
         int result;
-        if (quiet) {
+        if (mode == ChunkMode::LightFrame) {
             if (m_busy) {
                 DebugOutput(L"放弃灯光数据");
                 continue;
             }
             if (m_is24G) continue;
             CSingleLock guard(&cs, TRUE);
-            result = TransactQuiet(packet, HID_PACKET_SIZE, answer, HID_PACKET_SIZE, nullptr);
+            result = TransactQuiet(packet.Bytes(), HID_PACKET_SIZE, answer.Bytes(), HID_PACKET_SIZE, nullptr);
         } else {
             CSingleLock guard(&cs, TRUE);
-            result = Transact(packet, HID_PACKET_SIZE, answer, HID_PACKET_SIZE, nullptr);
+            result = Transact(packet.Bytes(), HID_PACKET_SIZE, answer.Bytes(), HID_PACKET_SIZE, nullptr);
         }
         if (result != HID_RESULT_OK) return result;
         int status = StatusResult(answer);
         if (status != HID_RESULT_OK) return status;
-        if (out) memcpy(out + offset, answer + 8, len);
+        if (out) memcpy(out + offset, answer.data, len);
     }
     return HID_RESULT_OK;
 }
 
-int CHidCommandChannel::SendSingle(BYTE command, BYTE length, int address, BYTE* answerOut) {
-    BYTE packet[HID_PACKET_SIZE] = {};
-    packet[0] = QUELLON_COMMAND_REPORT_ID;
-    packet[3] = command;
-    packet[4] = length;
-    packet[5] = (BYTE)(address & 0xFF);
-    packet[6] = (BYTE)((address >> 8) & 0xFF);
-    HidPacketSetChecksum(packet);
-    BYTE answer[HID_PACKET_SIZE] = {};
+int CHidCommandChannel::SendSingle(BYTE command, BYTE length, int address, HidCommandPacket* answerOut) {
+    HidCommandPacket packet = RequestFor(command);
+    packet.length = length;
+    packet.SetAddress(address);
+    HidPacketSetChecksum(packet.Bytes());
+    HidCommandPacket answer = {};
     int result;
     {
         CSingleLock guard(&m_transactionLock, TRUE);
-        result = Transact(packet, HID_PACKET_SIZE, answer, HID_PACKET_SIZE, nullptr);
+        result = Transact(packet.Bytes(), HID_PACKET_SIZE, answer.Bytes(), HID_PACKET_SIZE, nullptr);
     }
-    if (answerOut) memcpy(answerOut, answer, HID_PACKET_SIZE);
+    if (answerOut) *answerOut = answer;
     if (result != HID_RESULT_OK) return result;
     return StatusResult(answer);
 }
@@ -226,7 +228,7 @@ int CHidCommandChannel::SendSingle(BYTE command, BYTE length, int address, BYTE*
 int CHidCommandChannel::BeginConfig() { return SendSingle(HID_CMD_BEGIN_CONFIG, 0, 0, nullptr); }
 
 int CHidCommandChannel::EndConfig() {
-    Sleep(10);
+    Sleep(HID_END_CONFIG_DELAY_MS);
     return SendSingle(HID_CMD_END_CONFIG, 0, 0, nullptr);
 }
 
@@ -234,64 +236,56 @@ int CHidCommandChannel::EnterSoftwareLighting() { return SendSingle(HID_CMD_SOFT
 
 int CHidCommandChannel::ReadDeviceInfo(BYTE* info) {
     BYTE record[DEVICE_INFO_SIZE] = {};
-    int result = RunChunked(HID_CMD_DEVICE_INFO, nullptr, record, DEVICE_INFO_SIZE, 0, m_chunkSize,
-                            ChunkLock::Transaction, false);
+    int result = RunChunked(HID_CMD_DEVICE_INFO, nullptr, record, DEVICE_INFO_SIZE, 0, m_chunkSize);
     if (result == HID_RESULT_OK && info) memcpy(info, record, DEVICE_INFO_SIZE);
     return result;
 }
 
 int CHidCommandChannel::WriteKeyTable(const BYTE* table, int bank) {
     if (bank != 0) return HID_RESULT_BAD_BANK;
-    return RunChunked(HID_CMD_KEY_TABLE, table, nullptr, table ? m_maxDataLength : 0, bank * 512, m_chunkSize,
-                      ChunkLock::Transaction, false);
+    return RunChunked(HID_CMD_KEY_TABLE, table, nullptr, table ? m_maxDataLength : 0, bank * 512, m_chunkSize);
 }
 
 int CHidCommandChannel::WriteMacroData(const BYTE* data, int count) {
-    return RunChunked(HID_CMD_MACRO_DATA, data, nullptr, data ? count : 0, 0, m_chunkSize, ChunkLock::Transaction,
-                      false);
+    return RunChunked(HID_CMD_MACRO_DATA, data, nullptr, data ? count : 0, 0, m_chunkSize);
 }
 
 int CHidCommandChannel::WriteShootData(const BYTE* data, int count) {
-    return RunChunked(HID_CMD_SHOOT_DATA, data, nullptr, data ? count : 0, 0, HID_CHUNK_WIRED,
-                      ChunkLock::Transaction, false);
+    return RunChunked(HID_CMD_SHOOT_DATA, data, nullptr, data ? count : 0, 0, HID_CHUNK_WIRED);
 }
 
 int CHidCommandChannel::ReadLedLayout(BYTE* buffer) {
-    return RunChunked(HID_CMD_LED_LAYOUT, nullptr, buffer, buffer ? m_maxDataLength : 0, 0, m_chunkSize,
-                      ChunkLock::Transaction, false);
+    return RunChunked(HID_CMD_LED_LAYOUT, nullptr, buffer, buffer ? m_maxDataLength : 0, 0, m_chunkSize);
 }
 
 int CHidCommandChannel::ReadKeyMap(BYTE* buffer) {
-    return RunChunked(HID_CMD_KEY_MAP, nullptr, buffer, buffer ? m_maxDataLength / 3 : 0, 0, m_chunkSize,
-                      ChunkLock::Transaction, false);
+    return RunChunked(HID_CMD_KEY_MAP, nullptr, buffer, buffer ? m_maxDataLength / 3 : 0, 0, m_chunkSize);
 }
 
 int CHidCommandChannel::WriteKeyColours(const BYTE* data, int count, int index, int stride) {
     return RunChunked(HID_CMD_KEY_COLOURS, data, nullptr, data ? count : 0, index * stride, m_chunkSize,
-                      ChunkLock::Light, false);
+                      ChunkMode::Light);
 }
 
 int CHidCommandChannel::StreamLightFrame(const BYTE* data, int count) {
-    return RunChunked(HID_CMD_LIGHT_FRAME, data, nullptr, data ? count : 0, 0, m_chunkSize, ChunkLock::Light, true);
+    return RunChunked(HID_CMD_LIGHT_FRAME, data, nullptr, data ? count : 0, 0, m_chunkSize, ChunkMode::LightFrame);
 }
 
 int CHidCommandChannel::WriteBlock(const BYTE* data, int count, int address) {
-    return RunChunked(HID_CMD_WRITE_BLOCK, data, nullptr, data ? count : 0, address, m_chunkSize,
-                      ChunkLock::Transaction, false);
+    return RunChunked(HID_CMD_WRITE_BLOCK, data, nullptr, data ? count : 0, address, m_chunkSize);
 }
 
 int CHidCommandChannel::ReadBlock(BYTE* buffer, int count, int address) {
-    return RunChunked(HID_CMD_READ_BLOCK, nullptr, buffer, buffer ? count : 0, address, m_chunkSize,
-                      ChunkLock::Transaction, false);
+    return RunChunked(HID_CMD_READ_BLOCK, nullptr, buffer, buffer ? count : 0, address, m_chunkSize);
 }
 
 int CHidCommandChannel::ReadStatus(BYTE* buffer, int count, int address) {
     // One packet carries at most 56 data bytes; more cannot come back in one answer.
     if (count > HID_PACKET_DATA_SIZE) count = HID_PACKET_DATA_SIZE;
     if (count < 0) count = 0;
-    BYTE answer[HID_PACKET_SIZE] = {};
-    int result = SendSingle(HID_CMD_STATUS, (BYTE)count, address, answer);
-    if (result == HID_RESULT_OK && buffer) memcpy(buffer, answer + 8, count);
+    HidCommandPacket answer = {};
+    int result = SendSingle(HID_CMD_STATUS, (BYTE)count, address, &answer);
+    if (result == HID_RESULT_OK && buffer) memcpy(buffer, answer.data, count);
     return result;
 }
 
@@ -299,17 +293,15 @@ BOOL CHidCommandChannel::QueryOnline() { return QueryOnlineAnswer() == OnlineAns
 
 CHidCommandChannel::OnlineAnswer CHidCommandChannel::QueryOnlineAnswer() {
     if (!m_is24G) return OnlineAnswer::Online;
-    BYTE answer[HID_PACKET_SIZE] = {};
-    BYTE packet[HID_PACKET_SIZE] = {};
-    packet[0] = QUELLON_COMMAND_REPORT_ID;
-    packet[3] = HID_CMD_ONLINE;
-    HidPacketSetChecksum(packet);
+    HidCommandPacket answer = {};
+    HidCommandPacket packet = RequestFor(HID_CMD_ONLINE);
+    HidPacketSetChecksum(packet.Bytes());
     int result;
     {
         CSingleLock guard(&m_transactionLock, TRUE);
-        result = Transact(packet, HID_PACKET_SIZE, answer, HID_PACKET_SIZE, nullptr);
+        result = Transact(packet.Bytes(), HID_PACKET_SIZE, answer.Bytes(), HID_PACKET_SIZE, nullptr);
     }
-    if (result == HID_RESULT_OK && answer[7] != 0xFF && answer[7] != 0xFE && answer[8] == 0xFF)
+    if (result == HID_RESULT_OK && StatusResult(answer) == HID_RESULT_OK && answer.data[0] == HID_ONLINE_ANSWER)
         return OnlineAnswer::Online;
     return result == HID_RESULT_OK || result == HID_RESULT_OFFLINE ? OnlineAnswer::Offline : OnlineAnswer::NoAnswer;
 }

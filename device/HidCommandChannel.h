@@ -13,11 +13,11 @@ public:
     CHidCommandChannel& operator=(const CHidCommandChannel&) = delete;
 
     // Set-up (UI thread). Opens the receiver record (receiver TRUE) or the wired record on the
-    // path under the I/O lock; on success sets the open flag and the link mode (2 or 1).
+    // path under the I/O lock; on success sets the open flag and the link mode.
     BOOL OpenInterface(const wchar_t* path, BOOL receiver);
     // Clears the open flag and closes both records.
     void CloseInterfaces();
-    // 2: 2.4 GHz mode, 24-byte chunks; anything else: wired mode, 56-byte chunks.
+    // HID_LINK_24G: 24-byte chunks; anything else: wired mode, 56-byte chunks.
     void SetLinkMode(int mode);
     // Refuses (0) a length above 512, else stores it (1).
     int SetMaxLength(int length);
@@ -64,14 +64,17 @@ public:
     BYTE m_chunkSize;
 
 private:
-    enum class ChunkLock { Transaction, Light };
+    // Transaction: the full exchange under the transaction lock. Light: the full exchange under
+    // the light lock. LightFrame: the quiet exchange under the light lock, a chunk dropped
+    // while a full transaction is running or over 2.4 GHz.
+    enum class ChunkMode { Transaction, Light, LightFrame };
     // One command over count bytes in chunks of chunkSize, addresses from baseAddress. With
     // data, each chunk's bytes are sent; with out, each answer's bytes are copied there.
     int RunChunked(BYTE command, const BYTE* data, BYTE* out, int count, int baseAddress, int chunkSize,
-                   ChunkLock lock, bool quiet);
-    int SendSingle(BYTE command, BYTE length, int address, BYTE* answer);
+                   ChunkMode mode = ChunkMode::Transaction);
+    int SendSingle(BYTE command, BYTE length, int address, HidCommandPacket* answer);
     HidDevice& ActiveDevice() { return m_is24G ? m_wirelessDevice : m_wiredDevice; }
-    DWORD ActiveTimeout() const { return m_is24G ? 5000 : 1000; }
+    DWORD ActiveTimeout() const { return m_is24G ? HID_24G_TIMEOUT_MS : HID_WIRED_TIMEOUT_MS; }
 };
 
 // Writes a title and the 64 bytes as two lines of 32 hexadecimal bytes to the debug output.

@@ -17,9 +17,32 @@ struct HidCommandPacket {
     BYTE address[2];  // offset of this chunk, low byte first
     BYTE status;      // 0 in requests; 0xFF / 0xFE mark a failed command in answers
     BYTE data[HID_PACKET_DATA_SIZE];
+
+    void SetAddress(int offset) {
+        address[0] = (BYTE)(offset & 0xFF);
+        address[1] = (BYTE)((offset >> 8) & 0xFF);
+    }
+    BYTE* Bytes() { return reinterpret_cast<BYTE*>(this); }
+    const BYTE* Bytes() const { return reinterpret_cast<const BYTE*>(this); }
 };
 #pragma pack(pop)
 static_assert(sizeof(HidCommandPacket) == HID_PACKET_SIZE, "the command report is 64 bytes");
+
+// The answer's status byte when the device refused the command.
+constexpr BYTE HID_STATUS_FAILED_FF = 0xFF;
+constexpr BYTE HID_STATUS_FAILED_FE = 0xFE;
+// The first data byte of the receiver's answer to HID_CMD_ONLINE when its device answers.
+constexpr BYTE HID_ONLINE_ANSWER = 0xFF;
+
+// How the channel reaches its device: the wired interface, or the 2.4 GHz receiver.
+constexpr int HID_LINK_WIRED = 1;
+constexpr int HID_LINK_24G = 2;
+
+// Time-outs of one write or one read: the receiver relays over the air and answers later.
+constexpr DWORD HID_WIRED_TIMEOUT_MS = 1000;
+constexpr DWORD HID_24G_TIMEOUT_MS = 5000;
+// The device takes this long after a configuration's last write before it takes its end.
+constexpr DWORD HID_END_CONFIG_DELAY_MS = 10;
 
 enum HidCommand : BYTE {
     HID_CMD_BEGIN_CONFIG = 0x01,

@@ -3,18 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <new>
 
 namespace {
-
-constexpr UINT kInitialPathCapacity = 8;
 
 HIDP_REPORT_TYPE ReportTypeAt(int i) { return i == 0 ? HidP_Input : (i == 1 ? HidP_Output : HidP_Feature); }
 
 } // namespace
 
 HidDevice::HidDevice()
-    : m_pathList(nullptr), m_pathCount(0), m_pathCursor(0), m_read(FALSE), m_write(FALSE), m_overlapped(FALSE),
+    : m_pathCursor(0), m_read(FALSE), m_write(FALSE), m_overlapped(FALSE),
       m_exclusive(FALSE), m_handle(nullptr), m_preparsedData(nullptr), m_interfaceNumber(0), m_collectionNumber(0),
       m_reading(FALSE), m_writing(FALSE), m_closing(false), m_api(&HidApi()) {
     m_path[0] = L'\0';
@@ -23,8 +20,6 @@ HidDevice::HidDevice()
     m_readEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     m_writeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     m_cancelEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    InitializeCriticalSection(&m_lifeLock);
-    InitializeCriticalSection(&m_stateLock);
 }
 
 HidDevice::~HidDevice() {
@@ -33,8 +28,6 @@ HidDevice::~HidDevice() {
     if (m_readEvent) CloseHandle(m_readEvent);
     if (m_writeEvent) CloseHandle(m_writeEvent);
     if (m_cancelEvent) CloseHandle(m_cancelEvent);
-    DeleteCriticalSection(&m_stateLock);
-    DeleteCriticalSection(&m_lifeLock);
 }
 
 int HidDevice::TypeIndex(HIDP_REPORT_TYPE type) {
@@ -48,17 +41,17 @@ int HidDevice::TypeIndex(HIDP_REPORT_TYPE type) {
 
 BYTE* HidDevice::GetReportBuffer(HIDP_REPORT_TYPE type) const {
     int i = TypeIndex(type);
-    return i < 0 ? nullptr : m_tables[i].buffer;
+    return i < 0 || m_tables[i].buffer.empty() ? nullptr : const_cast<BYTE*>(m_tables[i].buffer.data());
 }
 
 ULONG HidDevice::GetReportLength(HIDP_REPORT_TYPE type) const {
     int i = TypeIndex(type);
-    return i < 0 ? 0 : m_tables[i].length;
+    return i < 0 || m_tables[i].buffer.empty() ? 0 : m_tables[i].length;
 }
 
 HidReportItem* HidDevice::GetReportItems(HIDP_REPORT_TYPE type) const {
     int i = TypeIndex(type);
-    return i < 0 ? nullptr : m_tables[i].items;
+    return i < 0 || m_tables[i].items.empty() ? nullptr : const_cast<HidReportItem*>(m_tables[i].items.data());
 }
 
 ULONG HidDevice::GetReportItemCount(HIDP_REPORT_TYPE type) const {
@@ -77,10 +70,7 @@ BOOL HidDevice::EnumeratePaths() {
     HDEVINFO set = api.SetupDiGetClassDevsW(&hidGuid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     if (set == INVALID_HANDLE_VALUE || set == nullptr) return FALSE;
 
-    UINT capacity = 0;
-    wchar_t** list = nullptr;
-    UINT count = 0;
-    bool failed = false;
+    std::vector<std::wstring> list;
     for (DWORD index = 0;; ++index) {
         SP_DEVICE_INTERFACE_DATA data;
         memset(&data, 0, sizeof(data));
@@ -92,51 +82,18 @@ BOOL HidDevice::EnumeratePaths() {
         DWORD required = 0;
         api.SetupDiGetDeviceInterfaceDetailW(set, &data, nullptr, 0, &required, nullptr);
         if (required < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W)) continue;
-        auto* detail = (PSP_DEVICE_INTERFACE_DETAIL_DATA_W)calloc(1, required);
-        if (!detail) {
-            failed = true;
-            break;
-        }
+        // DWORD elements keep the detail record aligned.
+        std::vector<DWORD> storage((required + sizeof(DWORD) - 1) / sizeof(DWORD));
+        auto* detail = reinterpret_cast<PSP_DEVICE_INTERFACE_DETAIL_DATA_W>(storage.data());
         detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
         // A detail query that fails for one interface (it may just have gone away) skips that
         // interface only; the rest of the enumeration goes on.
-        if (!api.SetupDiGetDeviceInterfaceDetailW(set, &data, detail, required, nullptr, nullptr)) {
-            free(detail);
-            continue;
-        }
+        if (!api.SetupDiGetDeviceInterfaceDetailW(set, &data, detail, required, nullptr, nullptr)) continue;
         size_t maxChars = (required - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(wchar_t);
-        size_t len = wcsnlen(detail->DevicePath, maxChars);
-        if (count == capacity) {
-            UINT newCapacity = capacity ? capacity * 2 : kInitialPathCapacity;
-            auto** grown = (wchar_t**)realloc(list, newCapacity * sizeof(wchar_t*));
-            if (!grown) {
-                free(detail);
-                failed = true;
-                break;
-            }
-            for (UINT i = capacity; i < newCapacity; ++i) grown[i] = nullptr;
-            list = grown;
-            capacity = newCapacity;
-        }
-        auto* path = (wchar_t*)malloc((len + 1) * sizeof(wchar_t));
-        if (!path) {
-            free(detail);
-            failed = true;
-            break;
-        }
-        memcpy(path, detail->DevicePath, len * sizeof(wchar_t));
-        path[len] = L'\0';
-        list[count++] = path;
-        free(detail);
+        list.emplace_back(detail->DevicePath, wcsnlen(detail->DevicePath, maxChars));
     }
     api.SetupDiDestroyDeviceInfoList(set);
-    if (failed) {
-        for (UINT i = 0; i < count; ++i) free(list[i]);
-        free(list);
-        return FALSE;
-    }
-    m_pathList = list;
-    m_pathCount = count;
+    m_pathList = std::move(list);
     return TRUE;
 }
 
@@ -146,28 +103,23 @@ BOOL HidDevice::BeginEnumeration() {
 }
 
 const wchar_t* HidDevice::NextDevicePath() {
-    if (!m_pathList || m_pathCursor >= m_pathCount) return nullptr;
-    return m_pathList[m_pathCursor++];
+    if (m_pathCursor >= m_pathList.size()) return nullptr;
+    return m_pathList[m_pathCursor++].c_str();
 }
 
 void HidDevice::FreePathList() {
-    if (m_pathList) {
-        for (UINT i = 0; i < m_pathCount; ++i) free(m_pathList[i]);
-        free(m_pathList);
-    }
-    m_pathList = nullptr;
-    m_pathCount = 0;
+    m_pathList.clear();
     m_pathCursor = 0;
 }
 
 // ---- open and close -----------------------------------------------------------------------
 
-BOOL HidDevice::Open(const wchar_t* path, BOOL read, BOOL write, BOOL overlapped, BOOL exclusive) {
-    EnterCriticalSection(&m_lifeLock);
-    m_read = read;
-    m_write = write;
-    m_overlapped = overlapped;
-    m_exclusive = exclusive;
+BOOL HidDevice::Open(const wchar_t* path, const HidOpenOptions& options) {
+    CSingleLock life(&m_lifeLock, TRUE);
+    m_read = options.read;
+    m_write = options.write;
+    m_overlapped = options.overlapped;
+    m_exclusive = options.exclusive;
     BOOL ok = FALSE;
     size_t len = path ? wcslen(path) : 0;
     if (len < HID_PATH_CAPACITY) {
@@ -179,12 +131,11 @@ BOOL HidDevice::Open(const wchar_t* path, BOOL read, BOOL write, BOOL overlapped
         CloseLocked();
         m_path[0] = L'\0';
     }
-    LeaveCriticalSection(&m_lifeLock);
     return ok;
 }
 
 BOOL HidDevice::Reopen() {
-    EnterCriticalSection(&m_lifeLock);
+    CSingleLock life(&m_lifeLock, TRUE);
     CloseLocked();
     m_api = &HidApi();
     const HidApiTable& api = *m_api;
@@ -194,18 +145,13 @@ BOOL HidDevice::Reopen() {
                                nullptr);
     BOOL ok = FALSE;
     if (h != INVALID_HANDLE_VALUE && h != nullptr) {
-        EnterCriticalSection(&m_stateLock);
-        m_handle = h;
-        LeaveCriticalSection(&m_stateLock);
+        SetHandle(h);
         ok = ReadCaps();
         if (!ok) {
-            EnterCriticalSection(&m_stateLock);
-            m_handle = nullptr;
-            LeaveCriticalSection(&m_stateLock);
+            SetHandle(nullptr);
             api.CloseHandle(h);
         }
     }
-    LeaveCriticalSection(&m_lifeLock);
     return ok;
 }
 
@@ -236,26 +182,21 @@ BOOL HidDevice::ReadCaps() {
     const USHORT buttonCounts[3] = {caps.NumberInputButtonCaps, caps.NumberOutputButtonCaps,
                                     caps.NumberFeatureButtonCaps};
     const USHORT valueCounts[3] = {caps.NumberInputValueCaps, caps.NumberOutputValueCaps, caps.NumberFeatureValueCaps};
-    bool ok = true;
-    for (int t = 0; t < 3 && ok; ++t) {
+    for (int t = 0; t < 3; ++t) {
         HIDP_REPORT_TYPE type = ReportTypeAt(t);
         ReportTables& tables = m_tables[t];
         tables.length = lengths[t];
-        tables.buffer = new (std::nothrow) BYTE[lengths[t] ? lengths[t] : 1]();
-        tables.buttonCaps = new (std::nothrow) HIDP_BUTTON_CAPS[buttonCounts[t] ? buttonCounts[t] : 1]();
-        tables.valueCaps = new (std::nothrow) HIDP_VALUE_CAPS[valueCounts[t] ? valueCounts[t] : 1]();
-        if (!tables.buffer || !tables.buttonCaps || !tables.valueCaps) {
-            ok = false;
-            break;
-        }
+        tables.buffer.assign(lengths[t] ? lengths[t] : 1, 0);
+        tables.buttonCaps.assign(buttonCounts[t] ? buttonCounts[t] : 1, HIDP_BUTTON_CAPS{});
+        tables.valueCaps.assign(valueCounts[t] ? valueCounts[t] : 1, HIDP_VALUE_CAPS{});
         USHORT buttons = buttonCounts[t];
-        if (buttons && api.HidP_GetSpecificButtonCaps(type, 0, 0, 0, tables.buttonCaps, &buttons, pp) !=
+        if (buttons && api.HidP_GetSpecificButtonCaps(type, 0, 0, 0, tables.buttonCaps.data(), &buttons, pp) !=
                            HIDP_STATUS_SUCCESS)
             buttons = 0;
         if (buttons > buttonCounts[t]) buttons = buttonCounts[t];
         USHORT values = valueCounts[t];
-        if (values &&
-            api.HidP_GetSpecificValueCaps(type, 0, 0, 0, tables.valueCaps, &values, pp) != HIDP_STATUS_SUCCESS)
+        if (values && api.HidP_GetSpecificValueCaps(type, 0, 0, 0, tables.valueCaps.data(), &values, pp) !=
+                          HIDP_STATUS_SUCCESS)
             values = 0;
         if (values > valueCounts[t]) values = valueCounts[t];
 
@@ -269,15 +210,12 @@ BOOL HidDevice::ReadCaps() {
             }
         }
         ULONG count = buttons + valueItems;
-        tables.items = new (std::nothrow) HidReportItem[count ? count : 1]();
-        if (!tables.items) {
-            ok = false;
-            break;
-        }
+        tables.items.assign(count ? count : 1, HidReportItem{});
+        tables.usageLists.assign(buttons, {});
         ULONG n = 0;
         for (USHORT b = 0; b < buttons; ++b) {
             const HIDP_BUTTON_CAPS& bc = tables.buttonCaps[b];
-            HidReportItem& item = tables.items[n];
+            HidReportItem& item = tables.items[n++];
             item.isButtonData = TRUE;
             item.status = HID_PARSER_SUCCESS;
             item.usagePage = bc.UsagePage;
@@ -285,15 +223,11 @@ BOOL HidDevice::ReadCaps() {
             item.button.usageMin = bc.IsRange ? bc.Range.UsageMin : bc.NotRange.Usage;
             item.button.usageMax = bc.IsRange ? bc.Range.UsageMax : item.button.usageMin;
             item.button.maxUsageLength = api.HidP_MaxUsageListLength(type, bc.UsagePage, pp);
-            item.button.usages = new (std::nothrow) USAGE[item.button.maxUsageLength ? item.button.maxUsageLength : 1]();
-            ++n; // counted before the check so that a failure frees what was allocated
-            if (!item.button.usages) {
-                ok = false;
-                break;
-            }
+            std::vector<USAGE>& usages = tables.usageLists[b];
+            usages.assign(item.button.maxUsageLength ? item.button.maxUsageLength : 1, 0);
+            item.button.usages = usages.data();
         }
-        tables.itemCount = n;
-        for (USHORT v = 0; ok && v < values; ++v) {
+        for (USHORT v = 0; v < values; ++v) {
             const HIDP_VALUE_CAPS& vc = tables.valueCaps[v];
             USHORT first = vc.IsRange ? vc.Range.UsageMin : vc.NotRange.Usage;
             USHORT last = vc.IsRange ? vc.Range.UsageMax : vc.NotRange.Usage;
@@ -308,57 +242,47 @@ BOOL HidDevice::ReadCaps() {
         }
         tables.itemCount = n;
     }
-    if (!ok) {
-        FreeReportTables();
-        api.HidD_FreePreparsedData(m_preparsedData);
-        m_preparsedData = nullptr;
-        return FALSE;
-    }
     m_interfaceNumber = ParseHidPathInterface(m_path);
     m_collectionNumber = ParseHidPathCollection(m_path);
     return TRUE;
 }
 
 void HidDevice::FreeReportTables() {
-    for (ReportTables& t : m_tables) {
-        delete[] t.buffer;
-        if (t.items) {
-            for (ULONG i = 0; i < t.itemCount; ++i)
-                if (t.items[i].isButtonData) delete[] t.items[i].button.usages;
-            delete[] t.items;
-        }
-        delete[] t.buttonCaps;
-        delete[] t.valueCaps;
-        t = ReportTables();
-    }
+    for (ReportTables& t : m_tables) t = ReportTables();
 }
 
 void HidDevice::Close() {
-    EnterCriticalSection(&m_lifeLock);
+    CSingleLock life(&m_lifeLock, TRUE);
     CloseLocked();
-    LeaveCriticalSection(&m_lifeLock);
+}
+
+void HidDevice::SetHandle(HANDLE handle) {
+    CSingleLock state(&m_stateLock, TRUE);
+    m_handle = handle;
+}
+
+void HidDevice::SetClosing(bool closing) {
+    CSingleLock state(&m_stateLock, TRUE);
+    m_closing = closing;
+}
+
+bool HidDevice::TransferInProgress() {
+    CSingleLock state(&m_stateLock, TRUE);
+    return m_reading || m_writing;
 }
 
 // Waits for a transfer in progress on another thread to give up before freeing what it uses:
 // the pending transfer writes into a buffer and waits on a handle that must stay valid until
 // it has been cancelled and its completion collected.
 void HidDevice::CloseLocked() {
-    EnterCriticalSection(&m_stateLock);
-    m_closing = true;
-    LeaveCriticalSection(&m_stateLock);
-    for (;;) {
-        EnterCriticalSection(&m_stateLock);
-        bool busy = m_reading || m_writing;
-        LeaveCriticalSection(&m_stateLock);
-        if (!busy) break;
+    SetClosing(true);
+    while (TransferInProgress()) {
         SetEvent(m_cancelEvent);
         Sleep(1);
     }
     ResetEvent(m_cancelEvent);
     ReleaseAll();
-    EnterCriticalSection(&m_stateLock);
-    m_closing = false;
-    LeaveCriticalSection(&m_stateLock);
+    SetClosing(false);
 }
 
 void HidDevice::ReleaseAll() {
@@ -368,10 +292,12 @@ void HidDevice::ReleaseAll() {
         api.HidD_FreePreparsedData(m_preparsedData);
         m_preparsedData = nullptr;
     }
-    EnterCriticalSection(&m_stateLock);
-    HANDLE h = m_handle;
-    m_handle = nullptr;
-    LeaveCriticalSection(&m_stateLock);
+    HANDLE h;
+    {
+        CSingleLock state(&m_stateLock, TRUE);
+        h = m_handle;
+        m_handle = nullptr;
+    }
     if (h) api.CloseHandle(h);
 }
 
@@ -380,14 +306,13 @@ void HidDevice::ReleaseAll() {
 BOOL HidDevice::Transfer(bool isRead, void* buffer, DWORD length, DWORD* transferred, DWORD timeoutMs) {
     if (transferred) *transferred = 0;
     volatile BOOL& flag = isRead ? m_reading : m_writing;
-    EnterCriticalSection(&m_stateLock);
-    HANDLE h = m_handle;
-    if (!h || m_closing || flag) {
-        LeaveCriticalSection(&m_stateLock);
-        return FALSE;
+    HANDLE h;
+    {
+        CSingleLock state(&m_stateLock, TRUE);
+        h = m_handle;
+        if (!h || m_closing || flag) return FALSE;
+        flag = TRUE;
     }
-    flag = TRUE;
-    LeaveCriticalSection(&m_stateLock);
 
     const HidApiTable& api = *m_api;
     HANDLE completion = isRead ? m_readEvent : m_writeEvent;
@@ -411,9 +336,8 @@ BOOL HidDevice::Transfer(bool isRead, void* buffer, DWORD length, DWORD* transfe
         }
     }
     if (transferred) *transferred = count;
-    EnterCriticalSection(&m_stateLock);
+    CSingleLock state(&m_stateLock, TRUE);
     flag = FALSE;
-    LeaveCriticalSection(&m_stateLock);
     return result;
 }
 
@@ -472,12 +396,9 @@ BOOL UnpackReport(const BYTE* report, USHORT length, HIDP_REPORT_TYPE type, HidR
 }
 
 BOOL UnpackReport(HidDevice& device, const BYTE* report, USHORT length) {
-    EnterCriticalSection(&device.m_stateLock);
-    BOOL ok = FALSE;
-    if (device.m_handle && !device.m_closing) {
-        const HidDevice::ReportTables& in = device.m_tables[0];
-        ok = UnpackWith(*device.m_api, report, length, HidP_Input, in.items, in.itemCount, device.m_preparsedData);
-    }
-    LeaveCriticalSection(&device.m_stateLock);
-    return ok;
+    CSingleLock state(&device.m_stateLock, TRUE);
+    if (!device.m_handle || device.m_closing) return FALSE;
+    HidDevice::ReportTables& in = device.m_tables[0];
+    return UnpackWith(*device.m_api, report, length, HidP_Input, in.items.empty() ? nullptr : in.items.data(),
+                      in.itemCount, device.m_preparsedData);
 }

@@ -3,6 +3,9 @@
 // access asked for, the report description with an item table per report type, and overlapped
 // reads and writes that end on completion, on a time-out or when another thread closes the record.
 #include "HidApi.h"
+#include "CCriticalSection.h"
+#include <string>
+#include <vector>
 
 // One button capability or one value usage of a report type, as UnpackReport fills it.
 struct HidReportItem {
@@ -31,6 +34,19 @@ struct HidReportItem {
 constexpr ULONG HID_PARSER_SUCCESS = 0x110000;
 constexpr int HID_PATH_CAPACITY = 260;
 
+// How an interface record is opened: the access asked for, overlapped transfers, and whether
+// other handles may write to the interface meanwhile.
+struct HidOpenOptions {
+    BOOL read;
+    BOOL write;
+    BOOL overlapped;
+    BOOL exclusive;
+};
+// Reads and writes with time-outs, shared with the other handles on the interface.
+constexpr HidOpenOptions HID_OPEN_READ_WRITE = {TRUE, TRUE, TRUE, FALSE};
+// Read access only, enough to look at an interface's identity and report description.
+constexpr HidOpenOptions HID_OPEN_READ_ONLY = {TRUE, FALSE, TRUE, FALSE};
+
 class HidDevice {
 public:
     HidDevice();
@@ -44,7 +60,7 @@ public:
     const wchar_t* NextDevicePath();
     void FreePathList();
 
-    BOOL Open(const wchar_t* path, BOOL read, BOOL write, BOOL overlapped, BOOL exclusive);
+    BOOL Open(const wchar_t* path, const HidOpenOptions& options);
     BOOL Reopen();
     BOOL ReadCaps();
     void FreeReportTables();
@@ -69,7 +85,7 @@ public:
     PHIDP_PREPARSED_DATA GetPreparsedData() const { return m_preparsedData; }
     ULONG GetInterfaceNumber() const { return m_interfaceNumber; }
     ULONG GetCollectionNumber() const { return m_collectionNumber; }
-    UINT GetPathCount() const { return m_pathCount; }
+    UINT GetPathCount() const { return (UINT)m_pathList.size(); }
 
     // Per report type (HidP_Input, HidP_Output, HidP_Feature): buffer, its length, item table.
     BYTE* GetReportBuffer(HIDP_REPORT_TYPE type) const;
@@ -82,24 +98,29 @@ public:
     ULONG GetInputReportLength() const { return GetReportLength(HidP_Input); }
 
 private:
+    // One report type's buffer and item table; a button item's usage list lives in usageLists.
+    // Every vector holds at least one entry, so that an open record never hands out null.
     struct ReportTables {
-        BYTE* buffer = nullptr;
+        std::vector<BYTE> buffer;
         ULONG length = 0;
-        HidReportItem* items = nullptr;
+        std::vector<HidReportItem> items;
         ULONG itemCount = 0;
-        PHIDP_BUTTON_CAPS buttonCaps = nullptr;
-        PHIDP_VALUE_CAPS valueCaps = nullptr;
+        std::vector<std::vector<USAGE>> usageLists;
+        std::vector<HIDP_BUTTON_CAPS> buttonCaps;
+        std::vector<HIDP_VALUE_CAPS> valueCaps;
     };
     friend BOOL UnpackReport(HidDevice& device, const BYTE* report, USHORT length);
 
     BOOL Transfer(bool isRead, void* buffer, DWORD length, DWORD* transferred, DWORD timeoutMs);
     void CloseLocked();
+    void SetHandle(HANDLE handle);
+    void SetClosing(bool closing);
+    bool TransferInProgress();
     void ReleaseAll();
     static int TypeIndex(HIDP_REPORT_TYPE type);
 
     // Path list.
-    wchar_t** m_pathList;
-    UINT m_pathCount;
+    std::vector<std::wstring> m_pathList;
     UINT m_pathCursor;
     // Open flags.
     BOOL m_read;
@@ -121,9 +142,9 @@ private:
     volatile BOOL m_writing;
 
     // Serialises open, reopen and close against each other.
-    CRITICAL_SECTION m_lifeLock;
+    CCriticalSection m_lifeLock;
     // Guards the handle, the two transfer flags, the closing flag and unpacking into the tables.
-    CRITICAL_SECTION m_stateLock;
+    CCriticalSection m_stateLock;
     bool m_closing;
     // The table that opened the handle; every call on the handle goes to it, so that the
     // handle is also closed by the side (real or simulated) that gave it out.

@@ -3,23 +3,13 @@
 #include <cwchar>
 #include <cwctype>
 #include <vector>
+#include "WideFormat.h"
 
 namespace DuiLib {
 
 namespace {
-std::wstring VFormat(const wchar_t* fmt, va_list args) {
-    if (!fmt) return {};
-    std::vector<wchar_t> buf(512);
-    for (;;) {
-        va_list copy;
-        va_copy(copy, args);
-        int n = _vsnwprintf(buf.data(), buf.size(), fmt, copy);
-        va_end(copy);
-        if (n >= 0 && (size_t)n < buf.size()) return std::wstring(buf.data(), n);
-        if (buf.size() >= (1u << 26)) return {};
-        buf.resize(n >= 0 ? (size_t)n + 1 : buf.size() * 2);
-    }
-}
+// Texts that would need a larger buffer format to nothing.
+constexpr size_t kMaxFormatChars = (1u << 26) - 1;
 }
 
 CDuiString::CDuiString(const wchar_t* s, int count) { Assign(s, count); }
@@ -75,14 +65,14 @@ int CDuiString::Replace(const wchar_t* from, const wchar_t* to) {
 int CDuiString::Format(const wchar_t* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    m_s = VFormat(fmt, args);
+    m_s = FormatWideV(fmt, args, kMaxFormatChars);
     va_end(args);
     return GetLength();
 }
 int CDuiString::SmallFormat(const wchar_t* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    m_s = VFormat(fmt, args);
+    m_s = FormatWideV(fmt, args, kMaxFormatChars);
     va_end(args);
     return GetLength();
 }

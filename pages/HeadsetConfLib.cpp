@@ -57,10 +57,14 @@ std::wstring ConfLibPath(const wchar_t* programFolder) {
     const bool vista = IsVistaOrLater();
     const wchar_t* format = Is64BitBuild() ? (vista ? kConfLibPathVistaX64 : kConfLibPathXpX64)
                                            : (vista ? kConfLibPathVistaX86 : kConfLibPathXpX86);
-    // wsprintfW: its %s is a wide string (and its output at most 1024 characters).
-    wchar_t path[1024] = {};
-    if (!programFolder || wcslen(programFolder) + 40 >= 1024) return std::wstring();
-    wsprintfW(path, format, programFolder);
+    // wsprintfW: its %s is a wide string, and it writes at most this many characters; the
+    // folder leaves room for the rest of the path.
+    constexpr size_t kWsprintfMaxChars = 1024;
+    constexpr size_t kPathTailChars = 40;
+    std::wstring path(kWsprintfMaxChars, L'\0');
+    if (!programFolder || wcslen(programFolder) + kPathTailChars >= kWsprintfMaxChars) return std::wstring();
+    wsprintfW(path.data(), format, programFolder);
+    path.resize(wcslen(path.c_str()));
     return path;
 }
 

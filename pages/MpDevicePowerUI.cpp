@@ -1,5 +1,6 @@
 #include "MpDevicePowerUI.h"
 #include <cstring>
+#include "HidDeviceId.h"
 
 using namespace DuiLib;
 
@@ -62,7 +63,7 @@ void CMpDevicePowerUI::UpdatePowerStatus(const BYTE* record, int length) {
     value->SetText(text);
 
     const bool overReceiver = status[3] != 0;
-    if (m_deviceType == 2) logo->SetVisible(overReceiver);
+    if (m_deviceType == DEVICE_TYPE_MOUSE) logo->SetVisible(overReceiver);
 
     switch (status[1]) {
     case 0:
@@ -86,7 +87,7 @@ void CMpDevicePowerUI::UpdatePowerStatus(const BYTE* record, int length) {
         break;
     }
 
-    if (m_deviceType == 3) {
+    if (m_deviceType == DEVICE_TYPE_MOUSEPAD) {
         switch (status[5]) {
         case 1:
             phone->SetToolTip(L"Phone_type_iphone");

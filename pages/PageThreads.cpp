@@ -183,7 +183,7 @@ void CTarnockUSBDevice::OpenSyncInterfaceAt(int which, const wchar_t* path, unsi
     {
         CSingleLock lock(&SyncLock(which), TRUE);
         SyncDevice(which).Close();
-        if (path && SyncDevice(which).Open(path, TRUE, TRUE, TRUE, FALSE)) SyncOpenFlag(which) = TRUE;
+        if (path && SyncDevice(which).Open(path, HID_OPEN_READ_WRITE)) SyncOpenFlag(which) = TRUE;
     }
     StartSyncThreadAt(which, proc);
 }
@@ -192,7 +192,7 @@ void CTarnockUSBDevice::OpenSyncInterfaceOnce(int which, const wchar_t* path, un
     if (SyncOpenFlag(which)) return;
     {
         CSingleLock lock(&SyncLock(which), TRUE);
-        if (path && SyncDevice(which).Open(path, TRUE, TRUE, TRUE, FALSE)) SyncOpenFlag(which) = TRUE;
+        if (path && SyncDevice(which).Open(path, HID_OPEN_READ_WRITE)) SyncOpenFlag(which) = TRUE;
     }
     StartSyncThreadAt(which, proc);
 }

@@ -1,6 +1,7 @@
 #include "DeviceProfileUI.h"
 #include <vector>
 #include "FileIds.h"
+#include "HidDeviceId.h"
 #include "JsonAccess.h"
 #include "ListFiles.h"
 #include "StringHelpers.h"
@@ -336,7 +337,7 @@ void CDeviceProfileUI::ResetProfile() {
     if (file.IsEmpty()) return;
 
     Json::Value document = m_json.ReadJsonFile(m_defaultProfileFile);
-    if (m_deviceType == 7) {
+    if (m_deviceType == DEVICE_TYPE_HEADSET) {
         // The user's own equaliser presets survive a reset; a profile file that is there but
         // cannot be read is not reset at all, or they would be lost.
         Json::Value current;

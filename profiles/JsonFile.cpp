@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cwctype>
-#include <memory>
+#include "CCriticalSection.h"
 #include "DebugOutput.h"
 
 std::string CJsonFile::FormatLocalTimeStamp()
@@ -16,26 +16,35 @@ std::string CJsonFile::FormatLocalTimeStamp()
     return buffer;
 }
 
+namespace {
+
+// Reads the whole of an open file and closes it; false when its size or its bytes cannot be read.
+bool ReadAndClose(FILE* file, std::string& bytes)
+{
+    bytes.clear();
+    bool ok = fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? ftell(file) : -1;
+    ok = ok && size >= 0 && fseek(file, 0, SEEK_SET) == 0;
+    if (ok && size > 0) {
+        bytes.resize((size_t)size);
+        ok = fread(bytes.data(), 1, (size_t)size, file) == (size_t)size;
+    }
+    fclose(file);
+    return ok;
+}
+
+} // namespace
+
 std::string CJsonFile::ReadFileToString(const DuiLib::CDuiString& path)
 {
     FILE* file = _wfopen(path.GetData(), L"rb");
     DebugOutputFormat(L"readjsonFile 错误吗：：%d\n", (int)GetLastError());
     if (!file)
         return std::string();
-
-    std::string result;
-    if (fseek(file, 0, SEEK_END) == 0) {
-        const long size = ftell(file);
-        if (size >= 0) {
-            std::unique_ptr<char[]> buffer(new char[(size_t)size + 1]);
-            buffer[(size_t)size] = '\0';
-            fseek(file, 0, SEEK_SET);
-            if (fread(buffer.get(), 1, (size_t)size, file) == (size_t)size)
-                result = buffer.get(); // up to the first zero byte
-        }
-    }
-    fclose(file);
-    return result;
+    std::string bytes;
+    if (!ReadAndClose(file, bytes))
+        return std::string();
+    return bytes.c_str(); // up to the first zero byte
 }
 
 bool ParseJsonText(const std::string& text, Json::Value& root, bool collectComments)
@@ -87,15 +96,7 @@ JsonReadStatus CJsonFile::ReadJsonDocument(const DuiLib::CDuiString& path, Json:
         return GetFileAttributesW(path.GetData()) == INVALID_FILE_ATTRIBUTES ? JsonReadStatus::Missing
                                                                              : JsonReadStatus::Unreadable;
     std::string bytes;
-    bool ok = fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? ftell(file) : -1;
-    ok = ok && size >= 0 && fseek(file, 0, SEEK_SET) == 0;
-    if (ok && size > 0) {
-        bytes.resize((size_t)size);
-        ok = fread(bytes.data(), 1, (size_t)size, file) == (size_t)size;
-    }
-    fclose(file);
-    if (!ok)
+    if (!ReadAndClose(file, bytes))
         return JsonReadStatus::Unreadable;
     if (bytes.empty())
         return JsonReadStatus::Missing;
@@ -125,13 +126,12 @@ std::string FormatJsonFileText(const Json::Value& value)
 
 namespace {
 
-// Writes to one target never overlap: its temporary file has one fixed name.
-CRITICAL_SECTION* WriteLock()
+// Writes to one target never overlap: its temporary file has one fixed name. The lock lives
+// until the process ends, so a write from a thread still running at exit still finds it.
+CCriticalSection* WriteLock()
 {
-    static CRITICAL_SECTION lock;
-    static const bool ready = (InitializeCriticalSection(&lock), true);
-    (void)ready;
-    return &lock;
+    static CCriticalSection* lock = new CCriticalSection;
+    return lock;
 }
 
 // The temporary file of a target: in the target's folder (so the final move stays on one
@@ -180,13 +180,12 @@ int CJsonFile::WriteJsonFile(const DuiLib::CDuiString& path, const Json::Value& 
     const std::string text = FormatJsonFileText(value);
     const DuiLib::CDuiString temp = TemporaryPathOf(path);
 
-    EnterCriticalSection(WriteLock());
+    CSingleLock guard(WriteLock(), TRUE);
     bool ok = WriteWhole(temp, text);
     if (ok)
         ok = MoveFileExW(temp.GetData(), path.GetData(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!ok)
         DeleteFileW(temp.GetData());
-    LeaveCriticalSection(WriteLock());
     return ok ? 0 : -1;
 }
 

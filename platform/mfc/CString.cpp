@@ -3,21 +3,11 @@
 #include <cwchar>
 #include <cwctype>
 #include <vector>
+#include "WideFormat.h"
 
 namespace {
-std::wstring vformat(const wchar_t* fmt, va_list args) {
-    if (!fmt) return {};
-    std::vector<wchar_t> buf(256);
-    for (;;) {
-        va_list copy;
-        va_copy(copy, args);
-        int n = _vsnwprintf(buf.data(), buf.size(), fmt, copy);
-        va_end(copy);
-        if (n >= 0 && (size_t)n < buf.size()) return std::wstring(buf.data(), n);
-        if (buf.size() > (1u << 24)) return {};
-        buf.resize(n >= 0 ? (size_t)n + 1 : buf.size() * 2);
-    }
-}
+// Texts that would need a larger buffer format to nothing.
+constexpr size_t kMaxFormatChars = 1u << 24;
 }
 
 wchar_t* CString::GetBuffer(int minLength) {
@@ -46,14 +36,14 @@ wchar_t* CString::GetBufferSetLength(int length) {
 void CString::Format(const wchar_t* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    m_s = vformat(fmt, args);
+    m_s = FormatWideV(fmt, args, kMaxFormatChars);
     va_end(args);
 }
 
 void CString::AppendFormat(const wchar_t* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    m_s += vformat(fmt, args);
+    m_s += FormatWideV(fmt, args, kMaxFormatChars);
     va_end(args);
 }
 

@@ -58,7 +58,7 @@ TEST_F(HidDeviceTest, EnumerationFailureLeavesTheListEmpty) {
 TEST_F(HidDeviceTest, OpenReadsIdentityAndBuildsItemTables) {
     Keyboard().PlugCable();
     HidDevice d;
-    ASSERT_TRUE(d.Open(Keyboard().VendorPath().c_str(), TRUE, TRUE, TRUE, FALSE));
+    ASSERT_TRUE(d.Open(Keyboard().VendorPath().c_str(), HID_OPEN_READ_WRITE));
     EXPECT_EQ(d.GetAttributes().VendorID, QUELLON_VENDOR_ID);
     EXPECT_EQ(d.GetAttributes().ProductID, QUELLON_KEYBOARD_PID);
     EXPECT_EQ(d.GetCaps().UsagePage, 0xFF1C);
@@ -72,7 +72,7 @@ TEST_F(HidDeviceTest, OpenReadsIdentityAndBuildsItemTables) {
     EXPECT_EQ(d.GetReportItems(HidP_Input)[0].status, HID_PARSER_SUCCESS);
 
     HidDevice c;
-    ASSERT_TRUE(c.Open(Keyboard().ConsumerPath().c_str(), TRUE, TRUE, TRUE, FALSE));
+    ASSERT_TRUE(c.Open(Keyboard().ConsumerPath().c_str(), HID_OPEN_READ_WRITE));
     ASSERT_EQ(c.GetReportItemCount(HidP_Input), 1u);
     const HidReportItem& item = c.GetReportItems(HidP_Input)[0];
     EXPECT_TRUE(item.isButtonData);
@@ -103,7 +103,7 @@ TEST_F(HidDeviceTest, OpenAsksForTheAccessAndSharingGiven) {
     for (const Case& c : cases) {
         SimClearOpenLog();
         HidDevice d;
-        EXPECT_TRUE(d.Open(path.c_str(), c.read, c.write, c.overlapped, c.exclusive));
+        EXPECT_TRUE(d.Open(path.c_str(), {c.read, c.write, c.overlapped, c.exclusive}));
         auto log = SimOpenLog();
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0].access, c.access);
@@ -112,25 +112,25 @@ TEST_F(HidDeviceTest, OpenAsksForTheAccessAndSharingGiven) {
     }
     // An exclusive open lets others read but not write.
     HidDevice exclusive, reader, writer;
-    ASSERT_TRUE(exclusive.Open(path.c_str(), TRUE, TRUE, TRUE, TRUE));
-    EXPECT_TRUE(reader.Open(path.c_str(), TRUE, FALSE, TRUE, FALSE));
-    EXPECT_FALSE(writer.Open(path.c_str(), TRUE, TRUE, TRUE, FALSE));
+    ASSERT_TRUE(exclusive.Open(path.c_str(), {TRUE, TRUE, TRUE, TRUE}));
+    EXPECT_TRUE(reader.Open(path.c_str(), HID_OPEN_READ_ONLY));
+    EXPECT_FALSE(writer.Open(path.c_str(), HID_OPEN_READ_WRITE));
     EXPECT_FALSE(writer.IsOpen());
 }
 
 TEST_F(HidDeviceTest, FailedOpenLeavesTheRecordClosed) {
     HidDevice d;
-    EXPECT_FALSE(d.Open(L"\\\\?\\hid#vid_3c2a&pid_1001&mi_01&col04#gone", TRUE, TRUE, TRUE, FALSE));
+    EXPECT_FALSE(d.Open(L"\\\\?\\hid#vid_3c2a&pid_1001&mi_01&col04#gone", HID_OPEN_READ_WRITE));
     EXPECT_FALSE(d.IsOpen());
     std::wstring tooLong(300, L'x');
-    EXPECT_FALSE(d.Open(tooLong.c_str(), TRUE, TRUE, TRUE, FALSE));
+    EXPECT_FALSE(d.Open(tooLong.c_str(), HID_OPEN_READ_WRITE));
     EXPECT_EQ(SimOpenHandleCount(), 0);
 }
 
 TEST_F(HidDeviceTest, ReadTimesOutAndTheNextReadWorks) {
     Keyboard().PlugCable();
     HidDevice d;
-    ASSERT_TRUE(d.Open(Keyboard().ConsumerPath().c_str(), TRUE, TRUE, TRUE, FALSE));
+    ASSERT_TRUE(d.Open(Keyboard().ConsumerPath().c_str(), HID_OPEN_READ_WRITE));
     DWORD n = 99;
     DWORD start = GetTickCount();
     EXPECT_FALSE(d.ReadWithTimeout(d.GetInputReportBuffer(), d.GetInputReportLength(), &n, 1000));
@@ -148,7 +148,7 @@ TEST_F(HidDeviceTest, ReadTimesOutAndTheNextReadWorks) {
 TEST_F(HidDeviceTest, WriteThatNeverCompletesIsCancelledAfterItsTimeout) {
     Keyboard().PlugCable();
     HidDevice d;
-    ASSERT_TRUE(d.Open(Keyboard().VendorPath().c_str(), TRUE, TRUE, TRUE, FALSE));
+    ASSERT_TRUE(d.Open(Keyboard().VendorPath().c_str(), HID_OPEN_READ_WRITE));
     Keyboard().InjectFault(SimFault::StallWrite);
     BYTE packet[64] = {4, 1, 0, 1};
     DWORD n = 7;
@@ -165,7 +165,7 @@ TEST_F(HidDeviceTest, WriteThatNeverCompletesIsCancelledAfterItsTimeout) {
 TEST_F(HidDeviceTest, CloseFromAnotherThreadEndsAnInfiniteRead) {
     Keyboard().PlugCable();
     HidDevice d;
-    ASSERT_TRUE(d.Open(Keyboard().ConsumerPath().c_str(), TRUE, TRUE, TRUE, FALSE));
+    ASSERT_TRUE(d.Open(Keyboard().ConsumerPath().c_str(), HID_OPEN_READ_WRITE));
     BOOL result = TRUE;
     DWORD returnedAt = 0;
     std::thread reader([&] {
@@ -193,7 +193,7 @@ TEST_F(HidDeviceTest, CloseFromAnotherThreadEndsAnInfiniteRead) {
 TEST_F(HidDeviceTest, ReadOfAnUnpluggedDeviceFails) {
     Keyboard().PlugCable();
     HidDevice d;
-    ASSERT_TRUE(d.Open(Keyboard().ConsumerPath().c_str(), TRUE, TRUE, TRUE, FALSE));
+    ASSERT_TRUE(d.Open(Keyboard().ConsumerPath().c_str(), HID_OPEN_READ_WRITE));
     BOOL result = TRUE;
     std::thread reader([&] {
         DWORD n = 0;
@@ -208,7 +208,7 @@ TEST_F(HidDeviceTest, ReadOfAnUnpluggedDeviceFails) {
 TEST_F(HidDeviceTest, UnpackReportGivesTheConsumerUsage) {
     Mouse().PlugCable();
     HidDevice d;
-    ASSERT_TRUE(d.Open(Mouse().ConsumerPath().c_str(), TRUE, TRUE, TRUE, FALSE));
+    ASSERT_TRUE(d.Open(Mouse().ConsumerPath().c_str(), HID_OPEN_READ_WRITE));
     for (USHORT usage : {0x0401, 0x1123, 0x0403}) {
         Mouse().QueueConsumerReport(usage);
         DWORD n = 0;
@@ -362,7 +362,7 @@ TEST_F(HidDeviceTest, ItemTableHoldsButtonsThenOneItemPerValueUsage) {
     table.HidP_MaxUsageListLength = FakeCaps::MaxUsages;
     SetHidApi(&table);
     HidDevice d;
-    ASSERT_TRUE(d.Open(ForeignPath(1).c_str(), TRUE, FALSE, TRUE, FALSE));
+    ASSERT_TRUE(d.Open(ForeignPath(1).c_str(), HID_OPEN_READ_ONLY));
     ASSERT_EQ(d.GetReportItemCount(HidP_Input), 6u);
     const HidReportItem* items = d.GetReportItems(HidP_Input);
     EXPECT_TRUE(items[0].isButtonData);

@@ -220,7 +220,7 @@ TEST_F(SimDevicesTest, HeadsetTakesLedReportsAndCommandsOnItsOneInterface) {
     // A second record on the same interface (the page's input thread) sees the consumer report;
     // the command channel's record sees it too and passes it over for its own answer.
     HidDevice input;
-    ASSERT_TRUE(input.Open(hs.ConsumerPath().c_str(), TRUE, TRUE, TRUE, FALSE));
+    ASSERT_TRUE(input.Open(hs.ConsumerPath().c_str(), HID_OPEN_READ_WRITE));
     hs.QueueConsumerReport(0x0401);
     BYTE block[27] = {};
     EXPECT_EQ(m_channel.ReadBlock(block, 27, 25), 1);
@@ -235,8 +235,8 @@ TEST_F(SimDevicesTest, ConsumerReportsArriveOnTheLinkTheyAreSentOn) {
     kb.PlugCable();
     kb.PlugReceiver();
     HidDevice wired, receiver;
-    ASSERT_TRUE(wired.Open(kb.ConsumerPath(SimLink::Cable).c_str(), TRUE, TRUE, TRUE, FALSE));
-    ASSERT_TRUE(receiver.Open(kb.ConsumerPath(SimLink::Receiver).c_str(), TRUE, TRUE, TRUE, FALSE));
+    ASSERT_TRUE(wired.Open(kb.ConsumerPath(SimLink::Cable).c_str(), HID_OPEN_READ_WRITE));
+    ASSERT_TRUE(receiver.Open(kb.ConsumerPath(SimLink::Receiver).c_str(), HID_OPEN_READ_WRITE));
     kb.QueueConsumerReport(0x1003, SimLink::Receiver);
     DWORD n = 0;
     EXPECT_FALSE(wired.ReadWithTimeout(wired.GetInputReportBuffer(), wired.GetInputReportLength(), &n, 200));
