@@ -1,10 +1,12 @@
 #include "ColorSelectWnd.h"
-#include <shlobj.h>
 #include <cwchar>
 #include <string>
+#include "ArgbColour.h"
 #include "DebugOutput.h"
+#include "JsonAccess.h"
 #include "JsonFile.h"
 #include "StringHelpers.h"
+#include "UserFolders.h"
 
 using namespace DuiLib;
 
@@ -14,34 +16,22 @@ const int kSwatchCount = 20;
 const char kFileName[] = "color_option_info.config";
 const wchar_t kSevenColorImage[] = L"common/base1.png";
 
-// The members of a document read from disk, without ever indexing into a value of the wrong
-// kind (a hand-edited file may hold anything).
-const Json::Value& Member(const Json::Value& v, const char* key) {
-    static const Json::Value null;
-    return v.isObject() && v.isMember(key) ? v[key] : null;
-}
-
-const Json::Value& Element(const Json::Value& v, int i) {
-    static const Json::Value null;
-    return v.isArray() && i < (int)v.size() ? v[i] : null;
-}
-
-// The object under key, made one when it is something else, so that writing never throws.
+// A hand-edited file may hold anything: the object or array under key, made one when it is
+// something else, so that writing never throws.
 Json::Value& ObjectAt(Json::Value& v, const char* key) {
-    if (!v.isObject()) v = Json::Value(Json::objectValue);
-    Json::Value& m = v[key];
+    Json::Value& m = JsonSlot(v, key);
     if (!m.isObject()) m = Json::Value(Json::objectValue);
     return m;
 }
 
 Json::Value& ArrayAt(Json::Value& v, const char* key) {
-    Json::Value& m = v[key];
+    Json::Value& m = JsonSlot(v, key);
     if (!m.isArray()) m = Json::Value(Json::arrayValue);
     return m;
 }
 
 Json::Value& EntryAt(Json::Value& arr, int i) {
-    Json::Value& e = arr[i];
+    Json::Value& e = JsonSlot(arr, (Json::ArrayIndex)i);
     if (!e.isObject()) e = Json::Value(Json::objectValue);
     return e;
 }
@@ -68,14 +58,7 @@ DUI_BEGIN_MESSAGE_MAP(CColorSelectWnd, WindowImplBase)
 DUI_END_MESSAGE_MAP()
 
 CDuiString CColorSelectWnd::UserFilePath() {
-    // The environment first, so that a test or a portable set-up can point it elsewhere.
-    wchar_t base[MAX_PATH + 1] = {};
-    DWORD n = ::GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) {
-        base[0] = 0;
-        ::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, base);
-    }
-    CDuiString path = base;
+    CDuiString path = LocalAppDataFolder();
     path += L"\\Quellon-RGB\\";
     if (::GetFileAttributesW(path.GetData()) == INVALID_FILE_ATTRIBUTES) ::CreateDirectoryW(path.GetData(), nullptr);
     path += Utf8ToDuiString(kFileName);
@@ -166,7 +149,7 @@ void CColorSelectWnd::OnKillFocus(TNotifyUI& msg) {
         if (replace) edit->SetText(Numbered(L"", v));
         rgb[i] = v;
     }
-    m_color = (int)(0xFF000000u | (DWORD)rgb[0] << 16 | (DWORD)rgb[1] << 8 | (DWORD)rgb[2]);
+    m_color = (int)OpaqueArgb((uint8_t)rgb[0], (uint8_t)rgb[1], (uint8_t)rgb[2]);
     if (m_pPallet) m_pPallet->SetSelectColor((DWORD)m_color);
     StoreCollectColor();
 }
@@ -254,7 +237,7 @@ void CColorSelectWnd::StoreCollectColor() {
 void CColorSelectWnd::LoadColorOptions() {
     Json::Value doc = CJsonFile::ReadJsonFile(UserFilePath());
     if (doc.isNull()) return;
-    const Json::Value& index = Member(Member(doc, "coloroptioninfo"), "palletDialogcoloroption_selectitem");
+    const Json::Value& index = JsonChild(JsonChild(doc, "coloroptioninfo"), "palletDialogcoloroption_selectitem");
     if (index.isIntegral()) m_presetIndex = index.asInt();
     // The preset swatches keep the skin's colours.
 }
@@ -262,19 +245,19 @@ void CColorSelectWnd::LoadColorOptions() {
 void CColorSelectWnd::LoadCollectColors() {
     Json::Value doc = CJsonFile::ReadJsonFile(UserFilePath());
     if (doc.isNull()) return;
-    const Json::Value& info = Member(doc, "coloroptioninfo");
-    const Json::Value& entries = Member(info, "palletDialogcollectcoloroption");
+    const Json::Value& info = JsonChild(doc, "coloroptioninfo");
+    const Json::Value& entries = JsonChild(info, "palletDialogcollectcoloroption");
     for (int i = 0; i < kSwatchCount; ++i) {
-        const Json::Value& entry = Element(entries, i);
-        if (Member(entry, "color").isNull()) continue;
+        const Json::Value& entry = JsonItem(entries, (Json::ArrayIndex)i);
+        if (JsonChild(entry, "color").isNull()) continue;
         CControlUI* swatch = m_pm.FindControl(Numbered(L"collect_color_option_", i).GetData());
         auto* option = swatch ? static_cast<COptionUI*>(swatch->GetInterface(DUI_CTR_OPTION)) : nullptr;
         if (!option) continue;
-        const Json::Value& userData = Member(entry, "UserData");
+        const Json::Value& userData = JsonChild(entry, "UserData");
         CDuiString data = userData.isString() ? Utf8ToDuiString(userData.asString()) : CDuiString();
         option->SetUserData(data.GetData());
         if (data == L"1") {
-            DWORD color = ParseColor(Member(entry, "color"));
+            DWORD color = ParseColor(JsonChild(entry, "color"));
             option->SetBkColor(color);
             option->SetSelectedBkColor(color);
             option->SetBorderSize(0);

@@ -8,6 +8,7 @@
 #include "ShellMessages.h"
 #include "StringHelpers.h"
 #include "UpdateInfoListItemUI.h"
+#include "UserFolders.h"
 
 using namespace DuiLib;
 
@@ -51,14 +52,7 @@ void CSetWnd::OnFinalMessage(HWND) {}
 CDuiString CSetWnd::GetDefaultDataDir() { return CPaintManagerUI::GetInstancePath() + L"DefaultData\\"; }
 
 CDuiString CSetWnd::GetUserDataDir() {
-    // The environment first, so that a test or a portable set-up can point it elsewhere.
-    wchar_t base[MAX_PATH + 1] = {};
-    DWORD n = ::GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) {
-        base[0] = 0;
-        ::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, base);
-    }
-    return EnsureFolder(CDuiString(base) + L"\\" + PRODUCT_NAME);
+    return EnsureFolder(LocalAppDataFolder() + L"\\" + PRODUCT_NAME);
 }
 
 CDuiString CSetWnd::GetUpdateDataDir() {

@@ -1,4 +1,5 @@
 #include "LightControlUI.h"
+#include "ArgbColour.h"
 #include <algorithm>
 #include <initializer_list>
 #include "DebugOutput.h"
@@ -96,7 +97,7 @@ CLightControlUI::~CLightControlUI() = default;
 CControlUI* CLightControlUI::CreateControl() { return new CLightControlUI; }
 
 DWORD CLightControlUI::MakeColor(uint8_t red, uint8_t green, uint8_t blue) {
-    return 0xFF000000u | (DWORD)red << 16 | (DWORD)green << 8 | blue;
+    return OpaqueArgb(red, green, blue);
 }
 
 // ---- lookups ------------------------------------------------------------------------------------

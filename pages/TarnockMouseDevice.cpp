@@ -203,7 +203,7 @@ void CTarnockMouseDevice::RefreshControls() {
         const DPIStage& s = m_dpiStages[i];
         SetDpiStageEnabled(i, s.StageActive);
         SetDpiSliderValue(i, s.StageDPIX);
-        SetDpiColour(i, 0xFF000000u | (DWORD)s.StageColorR << 16 | (DWORD)s.StageColorG << 8 | s.StageColorB);
+        SetDpiColour(i, CLightControlUI::MakeColor(s.StageColorR, s.StageColorG, s.StageColorB));
     }
     SetPollingRateOption(m_systemStages.PollingRate);
 }

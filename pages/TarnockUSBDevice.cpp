@@ -11,6 +11,7 @@
 #include "MpDevicePowerUI.h"
 #include "StringHelpers.h"
 #include "UiThreadDispatch.h"
+#include "UserFolders.h"
 
 using namespace DuiLib;
 
@@ -117,15 +118,7 @@ CDuiString CTarnockUSBDevice::GetDefaultDataDir() const {
 CDuiString CTarnockUSBDevice::GetDefaultProfilePath() const { return GetDefaultDataDir() + m_deviceFolder + L".Json"; }
 
 CDuiString CTarnockUSBDevice::GetUserDataDir() const {
-    // The local application-data folder as the process sees it (the environment first, so a
-    // test or a portable set-up can point it elsewhere), else the shell's answer.
-    wchar_t base[MAX_PATH + 1] = {};
-    DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) {
-        base[0] = 0;
-        SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, base);
-    }
-    CDuiString path = base;
+    CDuiString path = LocalAppDataFolder();
     CreateDirectoryW(path, nullptr);
     path += L"\\Quellon-RGB";
     if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) CreateDirectoryW(path, nullptr);

@@ -25,6 +25,11 @@ const wchar_t* const kTabNames[8] = {
 CDuiString ToWide(const Json::Value& v) { return Utf8ToDuiString(JsonText(v)); }
 std::string ToUtf8(const CDuiString& s) { return WideToUtf8(s.GetData()); }
 
+// The "profileUUID" of entry index of a list document; "" when there is no such entry.
+CDuiString EntryId(const Json::Value& listDocument, int index) {
+    return ToWide(JsonChild(JsonItem(JsonChild(listDocument, "profilelist"), index), "profileUUID"));
+}
+
 Json::Value NewEntry(const CDuiString& name, const std::string& id) {
     Json::Value entry(Json::objectValue);
     entry["profilename"] = ToUtf8(name);
@@ -80,36 +85,38 @@ bool CDeviceProfileUI::ReadListForChange(Json::Value& doc) {
     return list.isNull() || list.isArray();
 }
 
-void CDeviceProfileUI::LoadProfileList() {
+bool CDeviceProfileUI::LoadProfileList() {
     // A damaged list is set aside and rebuilt from the profile files; one that is there but
     // could not be read is left alone: a first-run list written over it would lose every profile.
     const JsonReadStatus status = ReadFileList(kProfileListFile, m_profileFolder, m_listDocument);
     const Json::Value& list = JsonChild(m_listDocument, "profilelist");
+    bool written = true;
     if (status != JsonReadStatus::Unreadable && (!list.isArray() || list.size() == 0)) {
         const std::string id = NewId();
         Json::Value& entries = JsonSlot(m_listDocument, "profilelist");
         entries = Json::Value(Json::arrayValue);
         entries[0] = NewEntry(L"profile1", id);
         m_listDocument["profileselect"] = 0;
-        m_json.WriteJsonFile(GetProfileListPath(), m_listDocument);
-        WriteProfileFile(m_json.ReadJsonFile(m_defaultProfileFile), L"profile1", id);
+        written = m_json.WriteJsonFile(GetProfileListPath(), m_listDocument) == 0;
+        written = WriteProfileFile(m_json.ReadJsonFile(m_defaultProfileFile), L"profile1", id) && written;
     }
 
     CComboUI* combo = Combo();
-    if (!combo) return;
+    if (!combo) return written;
     const Json::Value& entries = JsonChild(m_listDocument, "profilelist");
     for (Json::ArrayIndex i = 0; entries.isArray() && i < entries.size(); ++i)
         AppendComboItem(ToWide(JsonChild(entries[i], "profilename")));
-    SelectProfile((int)JsonInt(JsonChild(m_listDocument, "profileselect")), false);
+    written = SelectProfile((int)JsonInt(JsonChild(m_listDocument, "profileselect")), false) && written;
     HideMissingTabs();
+    return written;
 }
 
 void CDeviceProfileUI::HideMissingTabs() {
     std::vector<const wchar_t*> hide, show;
     switch (m_deviceType) {
-    case 1: hide = {L"cursor_Op_tab"}; break;
-    case 3: hide = {L"cursor_Op_tab", L"macro_Op_tab", L"system_Op_tab", L"key_Op_tab"}; break;
-    case 7:
+    case DEVICE_TYPE_KEYBOARD: hide = {L"cursor_Op_tab"}; break;
+    case DEVICE_TYPE_MOUSEPAD: hide = {L"cursor_Op_tab", L"macro_Op_tab", L"system_Op_tab", L"key_Op_tab"}; break;
+    case DEVICE_TYPE_HEADSET:
         hide = {L"cursor_Op_tab", L"macro_Op_tab", L"system_Op_tab", L"key_Op_tab"};
         show = {L"4170_voice_Op_tab", L"magic_Op_tab", L"Virtual7.1_Op_tab"};
         break;
@@ -125,25 +132,27 @@ void CDeviceProfileUI::HideMissingTabs() {
     }
 }
 
-void CDeviceProfileUI::SelectProfile(int index, bool notify) {
+bool CDeviceProfileUI::SelectProfile(int index, bool notify) {
     CComboUI* combo = Combo();
-    if (!combo || combo->GetCount() == 0) return;
+    if (!combo || combo->GetCount() == 0) return true;
     // The index comes from the list file; one that names no entry selects the first.
     if (index < 0 || index >= combo->GetCount()) index = 0;
     combo->SelectItem1(index, true, notify);
     SetProfileNameEditText(combo->GetItemAt(index)->GetText());
 
     Json::Value doc;
+    bool written = true;
     if (ReadListForChange(doc)) {
         m_listDocument = doc;
         m_listDocument["profileselect"] = index;
-        m_currentProfileId = ToWide(JsonChild(JsonItem(JsonChild(doc, "profilelist"), index), "profileUUID"));
-        m_json.WriteJsonFile(GetProfileListPath(), m_listDocument);
+        m_currentProfileId = EntryId(doc, index);
+        written = m_json.WriteJsonFile(GetProfileListPath(), m_listDocument) == 0;
     } else {
         // Not written: the id comes from the list as it was last read.
-        m_currentProfileId = ToWide(JsonChild(JsonItem(JsonChild(m_listDocument, "profilelist"), index), "profileUUID"));
+        m_currentProfileId = EntryId(m_listDocument, index);
     }
     if (!IsPlainFileName(m_currentProfileId)) m_currentProfileId.Empty();
+    return written;
 }
 
 int CDeviceProfileUI::GetSelectedProfileIndex() {
@@ -217,12 +226,12 @@ bool CDeviceProfileUI::StoreNewEntry(int index, const CDuiString& name, const st
     return stored;
 }
 
-void CDeviceProfileUI::WriteProfileFile(Json::Value document, const CDuiString& name, const std::string& id) {
+bool CDeviceProfileUI::WriteProfileFile(Json::Value document, const CDuiString& name, const std::string& id) {
     const CDuiString path = GetProfileFilePath(Utf8ToDuiString(id));
-    if (path.IsEmpty()) return;
+    if (path.IsEmpty()) return false;
     JsonSlot(document, "profilename") = ToUtf8(name);
     JsonSlot(document, "profileUUID") = id;
-    m_json.WriteJsonFile(path, document);
+    return m_json.WriteJsonFile(path, document) == 0;
 }
 
 std::string CDeviceProfileUI::NewId() {
@@ -235,9 +244,9 @@ std::string CDeviceProfileUI::NewId() {
     });
 }
 
-void CDeviceProfileUI::AddProfile() {
+bool CDeviceProfileUI::AddProfile() {
     CComboUI* combo = Combo();
-    if (!combo || combo->GetCount() >= kMaxAddedProfiles) return;
+    if (!combo || combo->GetCount() >= kMaxAddedProfiles) return false;
     CDuiString name;
     for (int n = 1;; ++n) {
         name.Format(L"profile%d", n);
@@ -245,19 +254,19 @@ void CDeviceProfileUI::AddProfile() {
     }
     const int index = AppendComboItem(name);
     const std::string id = NewId();
-    if (!StoreNewEntry(index, name, id, true)) return;
-    WriteProfileFile(m_json.ReadJsonFile(m_defaultProfileFile), name, id);
+    if (!StoreNewEntry(index, name, id, true)) return false;
+    return WriteProfileFile(m_json.ReadJsonFile(m_defaultProfileFile), name, id);
 }
 
-void CDeviceProfileUI::DeleteProfile() {
+bool CDeviceProfileUI::DeleteProfile() {
     CComboUI* combo = Combo();
-    if (!combo) return;
+    if (!combo) return false;
     const int sel = combo->GetCurSel();
-    if (sel < 0 || combo->GetCount() < 2) return;
+    if (sel < 0 || combo->GetCount() < 2) return false;
     const int recorded = sel > 0 ? sel - 1 : 0;
 
     Json::Value doc;
-    if (!ReadListForChange(doc)) return;
+    if (!ReadListForChange(doc)) return false;
     Json::Value removed;
     Json::Value& entries = JsonSlot(doc, "profilelist");
     if (sel < (int)entries.size()) entries.removeIndex((Json::ArrayIndex)sel, &removed);
@@ -266,17 +275,18 @@ void CDeviceProfileUI::DeleteProfile() {
     const CDuiString file = GetProfileFilePath(Utf8ToDuiString(id));
     if (!file.IsEmpty() && !ListNamesId(entries, "profileUUID", id, -1)) DeleteFileW(file.GetData());
     doc["profileselect"] = recorded;
-    m_json.WriteJsonFile(GetProfileListPath(), doc);
+    const bool written = m_json.WriteJsonFile(GetProfileListPath(), doc) == 0;
     m_listDocument = doc;
     // The combo picks a neighbour and reports it; the shell then switches to it.
     combo->RemoveAt(sel);
+    return written;
 }
 
-void CDeviceProfileUI::CopyProfile() {
+bool CDeviceProfileUI::CopyProfile() {
     CComboUI* combo = Combo();
-    if (!combo) return;
+    if (!combo) return false;
     const int sel = combo->GetCurSel();
-    if (sel < 0) return;
+    if (sel < 0) return false;
     const CDuiString source = combo->GetItemAt(sel)->GetText();
     CDuiString name;
     name.Format(L"%s copy", source.GetData());
@@ -288,17 +298,17 @@ void CDeviceProfileUI::CopyProfile() {
     // The source's file, by the list as it stands before the new entry goes in.
     Json::Value before = m_json.ReadJsonFile(GetProfileListPath());
     const CDuiString sourceFile =
-        GetProfileFilePath(ToWide(JsonChild(JsonItem(JsonChild(before, "profilelist"), sel), "profileUUID")));
+        GetProfileFilePath(EntryId(before, sel));
 
     const int index = AppendComboItem(name);
     const std::string id = NewId();
-    if (!StoreNewEntry(index, name, id, false)) return;
-    WriteProfileFile(sourceFile.IsEmpty() ? Json::Value() : m_json.ReadJsonFile(sourceFile), name, id);
+    if (!StoreNewEntry(index, name, id, false)) return false;
+    return WriteProfileFile(sourceFile.IsEmpty() ? Json::Value() : m_json.ReadJsonFile(sourceFile), name, id);
 }
 
-void CDeviceProfileUI::ImportProfile(const CDuiString& path) {
+bool CDeviceProfileUI::ImportProfile(const CDuiString& path) {
     CComboUI* combo = Combo();
-    if (!combo) return;
+    if (!combo) return false;
     Json::Value document = m_json.ReadJsonFile(path);
     CDuiString name = m_json.GetFileTitleFromPath(path);
     for (int n = 1; ComboHasName(name); ++n) {
@@ -308,46 +318,46 @@ void CDeviceProfileUI::ImportProfile(const CDuiString& path) {
     }
     const int index = AppendComboItem(name);
     const std::string id = NewId();
-    if (!StoreNewEntry(index, name, id, false)) return;
-    WriteProfileFile(document, name, id);
+    if (!StoreNewEntry(index, name, id, false)) return false;
+    return WriteProfileFile(document, name, id);
 }
 
-void CDeviceProfileUI::ExportProfile(const CDuiString& path) {
+bool CDeviceProfileUI::ExportProfile(const CDuiString& path) {
     CComboUI* combo = Combo();
-    if (!combo) return;
+    if (!combo) return false;
     const int sel = combo->GetCurSel();
-    if (sel < 0 || path.IsEmpty()) return;
+    if (sel < 0 || path.IsEmpty()) return false;
     const Json::Value list = m_json.ReadJsonFile(GetProfileListPath());
-    const CDuiString file = GetProfileFilePath(ToWide(JsonChild(JsonItem(JsonChild(list, "profilelist"), sel), "profileUUID")));
+    const CDuiString file = GetProfileFilePath(EntryId(list, sel));
     Json::Value document;
     // A profile that cannot be read is not exported: "null" must not replace the chosen file.
-    if (file.IsEmpty() || m_json.ReadJsonDocument(file, document) != JsonReadStatus::Ok) return;
-    m_json.WriteJsonFile(path, document);
+    if (file.IsEmpty() || m_json.ReadJsonDocument(file, document) != JsonReadStatus::Ok) return false;
+    return m_json.WriteJsonFile(path, document) == 0;
 }
 
-void CDeviceProfileUI::ResetProfile() {
+bool CDeviceProfileUI::ResetProfile() {
     CComboUI* combo = Combo();
-    if (!combo) return;
+    if (!combo) return false;
     const int sel = combo->GetCurSel();
-    if (sel < 0) return;
+    if (sel < 0) return false;
     const Json::Value list = m_json.ReadJsonFile(GetProfileListPath());
     const Json::Value& entry = JsonItem(JsonChild(list, "profilelist"), sel);
     const std::string id = JsonText(JsonChild(entry, "profileUUID"));
     const CDuiString file = GetProfileFilePath(Utf8ToDuiString(id));
-    if (file.IsEmpty()) return;
+    if (file.IsEmpty()) return false;
 
     Json::Value document = m_json.ReadJsonFile(m_defaultProfileFile);
     if (m_deviceType == DEVICE_TYPE_HEADSET) {
         // The user's own equaliser presets survive a reset; a profile file that is there but
         // cannot be read is not reset at all, or they would be lost.
         Json::Value current;
-        if (m_json.ReadJsonDocument(file, current) == JsonReadStatus::Unreadable) return;
+        if (m_json.ReadJsonDocument(file, current) == JsonReadStatus::Unreadable) return false;
         const Json::Value& from = JsonItem(JsonChild(current, "Device"), 0);
         Json::Value& to = JsonSlot(JsonSlot(document, "Device"), (Json::ArrayIndex)0);
         JsonSlot(to, "CustomEQNameInfo") = JsonChild(from, "CustomEQNameInfo");
         JsonSlot(to, "CustomEQHzValueInfo") = JsonChild(from, "CustomEQHzValueInfo");
     }
-    WriteProfileFile(document, ToWide(JsonChild(entry, "profilename")), id);
+    return WriteProfileFile(document, ToWide(JsonChild(entry, "profilename")), id);
 }
 
 int CDeviceProfileUI::RenameProfile(const CDuiString& name) {
@@ -371,15 +381,14 @@ int CDeviceProfileUI::RenameProfile(const CDuiString& name) {
     item->SetUserData(name);
     SetProfileNameEditText(name);
     combo->Invalidate();
-    const CDuiString file =
-        GetProfileFilePath(ToWide(JsonChild(JsonItem(JsonChild(m_listDocument, "profilelist"), sel), "profileUUID")));
+    const CDuiString file = GetProfileFilePath(EntryId(m_listDocument, sel));
     Json::Value profile;
     const JsonReadStatus status = file.IsEmpty() ? JsonReadStatus::Unreadable : m_json.ReadJsonDocument(file, profile);
     // Only a file that was read (or is not there yet) is rewritten: one that could not be read
     // would come back holding nothing but its name.
     if (status == JsonReadStatus::Ok || status == JsonReadStatus::Missing) {
         JsonSlot(profile, "profilename") = ToUtf8(name);
-        m_json.WriteJsonFile(file, profile);
+        if (m_json.WriteJsonFile(file, profile) != 0) return 3;
     }
     return 1;
 }

@@ -26,10 +26,12 @@ public:
 
     // Once per bar: reads the list file (creating "profile1" from the template on a first run),
     // fills the combo, selects the stored entry and hides the tabs the device kind lacks.
-    void LoadProfileList();
+    // False when a file it had to write could not be written.
+    bool LoadProfileList();
     // Selects entry index: combo (the combo notifies only with notify), name edit, the list's
     // "profileselect" and the current profile id. An index that names no entry selects entry 0.
-    void SelectProfile(int index, bool notify);
+    // False when the list file could not be written.
+    bool SelectProfile(int index, bool notify);
     int GetSelectedProfileIndex();
     DuiLib::CDuiString GetProfileNameEditText();
     void SetProfileNameEditText(const DuiLib::CDuiString& text);
@@ -45,13 +47,15 @@ public:
     // removes the selected entry (never the last one) and its file; reset puts the template
     // over the selected profile's file keeping its name and id; rename returns 1 done, 0 refused
     // (name taken, no combo or no selection, or the list file could not be written: the combo
-    // then keeps the old name), 2 refused (blank name).
-    void AddProfile();
-    void DeleteProfile();
-    void CopyProfile();
-    void ImportProfile(const DuiLib::CDuiString& path);
-    void ExportProfile(const DuiLib::CDuiString& path);
-    void ResetProfile();
+    // then keeps the old name), 2 refused (blank name), 3 renamed in the list but its profile
+    // file could not be rewritten. The others return true when done with every file written,
+    // false when refused or when a file could not be written.
+    bool AddProfile();
+    bool DeleteProfile();
+    bool CopyProfile();
+    bool ImportProfile(const DuiLib::CDuiString& path);
+    bool ExportProfile(const DuiLib::CDuiString& path);
+    bool ResetProfile();
     int RenameProfile(const DuiLib::CDuiString& name);
 
     // The list file of the profile folder.
@@ -73,7 +77,8 @@ private:
     // when the list could not be read or written, after which the combo item is removed again.
     bool StoreNewEntry(int index, const DuiLib::CDuiString& name, const std::string& id, bool select);
     // Writes document as the profile file of id with its root "profilename" and "profileUUID".
-    void WriteProfileFile(Json::Value document, const DuiLib::CDuiString& name, const std::string& id);
+    // False when it could not be written.
+    bool WriteProfileFile(Json::Value document, const DuiLib::CDuiString& name, const std::string& id);
     void HideMissingTabs();
     // A new profile id that no entry and no file of the folder has yet.
     std::string NewId();

@@ -368,6 +368,23 @@ TEST_F(ProfileBarTest, ExportWritesTheProfileFileAsStyledJson) {
     EXPECT_EQ("keep me", ReadBytes(dir.Path() + L"out.json"));
 }
 
+TEST_F(ProfileBarTest, OperationsReportAFileThatCouldNotBeWritten) {
+    WriteList({{"one", "id_1"}, {"two", "id_2"}}, 1);
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(bar->ExportProfile(dir.File(L"out.json")));
+    const std::wstring nowhere = dir.Path() + L"no such folder\\out.json";
+    EXPECT_FALSE(bar->ExportProfile(nowhere.c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(nowhere.c_str()));
+
+    EXPECT_TRUE(bar->AddProfile());
+    // A list that cannot be written: the new entry is not reported as added.
+    const std::wstring gone = dir.Path() + L"gone\\";
+    bar->SetProfilePaths(gone.c_str(), dir.File(L"keyboard.Json"));
+    EXPECT_FALSE(bar->AddProfile());
+    EXPECT_FALSE(bar->CopyProfile());
+    EXPECT_EQ(3u, Items().size());
+}
+
 TEST_F(ProfileBarTest, AListThatCannotBeReadIsNeverRewritten) {
     WriteList({{"one", "id_1"}, {"two", "id_2"}}, 0);
     const std::string before = ReadBytes(dir.Path() + L"ProfileList.ini");
