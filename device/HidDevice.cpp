@@ -30,33 +30,34 @@ HidDevice::~HidDevice() {
     if (m_cancelEvent) CloseHandle(m_cancelEvent);
 }
 
-int HidDevice::TypeIndex(HIDP_REPORT_TYPE type) {
+// The tables of a report type, or null for a type that has none; a closed record has empty ones.
+HidDevice::ReportTables* HidDevice::TablesOf(HIDP_REPORT_TYPE type) const {
     switch (type) {
-    case HidP_Input: return 0;
-    case HidP_Output: return 1;
-    case HidP_Feature: return 2;
-    default: return -1;
+    case HidP_Input: return const_cast<ReportTables*>(&m_tables[0]);
+    case HidP_Output: return const_cast<ReportTables*>(&m_tables[1]);
+    case HidP_Feature: return const_cast<ReportTables*>(&m_tables[2]);
+    default: return nullptr;
     }
 }
 
 BYTE* HidDevice::GetReportBuffer(HIDP_REPORT_TYPE type) const {
-    int i = TypeIndex(type);
-    return i < 0 || m_tables[i].buffer.empty() ? nullptr : const_cast<BYTE*>(m_tables[i].buffer.data());
+    ReportTables* t = TablesOf(type);
+    return t && !t->buffer.empty() ? t->buffer.data() : nullptr;
 }
 
 ULONG HidDevice::GetReportLength(HIDP_REPORT_TYPE type) const {
-    int i = TypeIndex(type);
-    return i < 0 || m_tables[i].buffer.empty() ? 0 : m_tables[i].length;
+    ReportTables* t = TablesOf(type);
+    return t && !t->buffer.empty() ? t->length : 0;
 }
 
 HidReportItem* HidDevice::GetReportItems(HIDP_REPORT_TYPE type) const {
-    int i = TypeIndex(type);
-    return i < 0 || m_tables[i].items.empty() ? nullptr : const_cast<HidReportItem*>(m_tables[i].items.data());
+    ReportTables* t = TablesOf(type);
+    return t && !t->items.empty() ? t->items.data() : nullptr;
 }
 
 ULONG HidDevice::GetReportItemCount(HIDP_REPORT_TYPE type) const {
-    int i = TypeIndex(type);
-    return i < 0 ? 0 : m_tables[i].itemCount;
+    ReportTables* t = TablesOf(type);
+    return t ? t->itemCount : 0;
 }
 
 // ---- enumeration ------------------------------------------------------------------------

@@ -117,7 +117,7 @@ private:
     void SetClosing(bool closing);
     bool TransferInProgress();
     void ReleaseAll();
-    static int TypeIndex(HIDP_REPORT_TYPE type);
+    ReportTables* TablesOf(HIDP_REPORT_TYPE type) const;
 
     // Path list.
     std::vector<std::wstring> m_pathList;
