@@ -33,7 +33,9 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000
     DWORD start = GetTickCount();
     for (;;) {
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // A page streaming its lights repaints without pause and never empties the queue: the
+        // condition is looked at again after a bounded number of messages.
+        for (int taken = 0; taken < 64 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++taken) {
             if (msg.message == WM_QUIT) continue;
             if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
                 TranslateMessage(&msg);

@@ -35,7 +35,9 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 12000) {
     const DWORD start = GetTickCount();
     for (;;) {
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // A page streaming its lights repaints without pause and never empties the queue: the
+        // condition is looked at again after a bounded number of messages.
+        for (int taken = 0; taken < 64 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++taken) {
             if (msg.message == WM_QUIT) continue;
             if (!CPaintManagerUI::TranslateMessage(&msg)) {
                 TranslateMessage(&msg);

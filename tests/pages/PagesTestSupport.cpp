@@ -39,7 +39,9 @@ void Pump(DWORD ms) {
     DWORD end = GetTickCount() + ms;
     MSG msg;
     do {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // A page streaming its lights repaints without pause and never empties the queue: the
+        // condition is looked at again after a bounded number of messages.
+        for (int taken = 0; taken < 64 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++taken) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
