@@ -203,10 +203,10 @@ void AttachRow(CMainWnd& wnd, std::vector<Page*>& list, int row, const KindRule&
     {
         CSingleLock io(&channel.m_ioLock, TRUE);
         HidDevice& device = receiver ? channel.m_wirelessDevice : channel.m_wiredDevice;
-        opened = device.Open(id.devicePath, TRUE, TRUE, TRUE, FALSE) != FALSE;
+        opened = device.Open(id.devicePath, HID_OPEN_READ_WRITE) != FALSE;
         if (opened) {
             channel.m_isOpen = TRUE;
-            if (rule.receiverType) channel.SetLinkMode(receiver ? 2 : 1);
+            if (rule.receiverType) channel.SetLinkMode(receiver ? HID_LINK_24G : HID_LINK_WIRED);
             page->SetDeviceId(identity);
         }
     }
@@ -298,12 +298,12 @@ void CMainWnd::Update24GMode(int row, int) {
         channel.m_wiredDevice.Close();
         channel.m_wirelessDevice.Close();
         HidDevice& device = toWired ? channel.m_wiredDevice : channel.m_wirelessDevice;
-        opened = device.Open(path, TRUE, TRUE, TRUE, FALSE) != FALSE;
+        opened = device.Open(path, HID_OPEN_READ_WRITE) != FALSE;
     }
     if (!opened) return;
     channel.m_isOpen = TRUE;
     if (!toWired) {
-        channel.SetLinkMode(2);
+        channel.SetLinkMode(HID_LINK_24G);
         if (page->HasPowerStatus()) {
             for (int query = 1; query <= kOnlineQueries; ++query) {
                 const CHidCommandChannel::OnlineAnswer answer = channel.QueryOnlineAnswer();
@@ -319,7 +319,7 @@ void CMainWnd::Update24GMode(int row, int) {
         }
         if (tab) tab->StartLinkCheck(2000);
     } else {
-        channel.SetLinkMode(1);
+        channel.SetLinkMode(HID_LINK_WIRED);
         if (tab) tab->StartPolling();
         // Sent from inside the scan thread's report: marked as the window's own.
         m_sendingLinkState = true;
