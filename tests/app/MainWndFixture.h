@@ -22,7 +22,7 @@ inline bool& SawQuit() {
 }
 
 // Runs the thread's messages until the condition holds or the time is up.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000) {
+inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
     DWORD start = GetTickCount();
     for (;;) {
         MSG msg;

@@ -12,43 +12,16 @@
 #include "MainWnd.h"
 #include "ProgramEntry.h"
 #include "RegisteredMessages.h"
+#include "MainWndFixture.h"
 #include "ShellMessages.h"
 #include "TarnockKeyboardDevice.h"
 #include "UIlib.h"
 
 namespace profilestest {
 
-inline void InitProgramOnce() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    InitResource();
-    RegisterInstanceMessage();
-    RegisterGuidMessages();
-    RegisterProgramMessages();
-}
-
-inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
-    DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        // A page streaming its lights repaints without pause and never empties the queue: the
-        // condition is looked at again after a bounded number of messages.
-        for (int taken = 0; taken < 64 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++taken) {
-            if (msg.message == WM_QUIT) continue;
-            if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-        }
-        if (done()) return true;
-        if (GetTickCount() - start > timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
-inline void PumpFor(DWORD ms) { PumpUntil([] { return false; }, ms); }
+using shelltest::InitProgramOnce;
+using shelltest::PumpFor;
+using shelltest::PumpUntil;
 
 inline std::wstring TempPath(const std::wstring& name) {
     wchar_t tmp[MAX_PATH];

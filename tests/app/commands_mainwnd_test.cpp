@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 #include "DeviceOptionUI.h"
+#include "DeviceProfileUI.h"
 #include "DialogsTestSupport.h"
 #include "JsonFile.h"
 #include "KeySetControlUI.h"
@@ -18,6 +19,7 @@
 #include "LightSync.h"
 #include "MacroControlUI.h"
 #include "MainWnd.h"
+#include "MainWndFixture.h"
 #include "ProgramEntry.h"
 #include "RegisteredMessages.h"
 #include "SimHid.h"
@@ -31,36 +33,9 @@ using namespace DuiLib;
 
 namespace {
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 12000) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        // A page streaming its lights repaints without pause and never empties the queue: the
-        // condition is looked at again after a bounded number of messages.
-        for (int taken = 0; taken < 64 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++taken) {
-            if (msg.message == WM_QUIT) continue;
-            if (!CPaintManagerUI::TranslateMessage(&msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-        }
-        if (done()) return true;
-        if (GetTickCount() - start > timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-void PumpFor(DWORD ms) { PumpUntil([] { return false; }, ms); }
-
-void InitProgramOnce() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    InitResource();
-    RegisterInstanceMessage();
-    RegisterGuidMessages();
-    RegisterProgramMessages();
-}
+using shelltest::InitProgramOnce;
+using shelltest::PumpFor;
+using shelltest::PumpUntil;
 
 // ---- another program's window: where the keyboard goes when the hook is off ------------------
 std::vector<WPARAM> g_otherKeys;
@@ -699,6 +674,55 @@ TEST_F(CommandsTest, DpiEditsAreBoundedAndRefuseLetters) {
     Notify(edit, L"killfocus");
     EXPECT_EQ(mouse->GetDpiStages()[1].StageDPIX, lowest) << "letters are refused, not read as 0";
     EXPECT_EQ(slider->GetValue(), lowest);
+}
+
+// ---- the profile list ---------------------------------------------------------------------------
+
+// A quick run of picks in the profile list switches once, to the last pick: the device is written
+// as often as for a single switch.
+TEST_F(CommandsTest, ProfilePicksInQuickSuccessionSwitchOnce) {
+    Plug({SimKind::Keyboard});
+    CTarnockKeyboardDevice* page = KeyboardPage();
+    Choose(page);
+    auto* bar = dynamic_cast<CDeviceProfileUI*>(On(page, L"DeviceProfileItem"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->AddProfile());
+    ASSERT_TRUE(bar->AddProfile());
+    CComboUI* combo = ComboOn(page, L"device_profile_combo");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_GE(combo->GetCount(), 3);
+    auto configWrites = [] {
+        int n = 0;
+        for (const std::vector<BYTE>& r : SimGetDevice(SimKind::Keyboard).Requests())
+            if (r.size() > 3 && r[3] == HID_CMD_BEGIN_CONFIG) ++n;
+        return n;
+    };
+    auto idAt = [bar](int index) {
+        bar->SelectProfile(index, false);
+        CDuiString id = bar->GetCurrentProfileId();
+        return id;
+    };
+    const CDuiString first = idAt(0), last = idAt(2);
+    bar->SelectProfile(0, false);
+    PumpFor(100);
+
+    // One pick alone: what a switch writes.
+    SimGetDevice(SimKind::Keyboard).ClearPacketLog();
+    combo->SelectItem(1, false, true);
+    ASSERT_TRUE(PumpUntil([&] { return configWrites() > 0; }, 5000)) << "a pick switches the profile";
+    PumpFor(1000);
+    const int oneSwitch = configWrites();
+    EXPECT_NE(page->GetProfileName(), first);
+
+    // Three picks at once: the switch comes once the picks have stopped, to the last one.
+    SimGetDevice(SimKind::Keyboard).ClearPacketLog();
+    combo->SelectItem(0, false, true);
+    combo->SelectItem(1, false, true);
+    combo->SelectItem(2, false, true);
+    EXPECT_EQ(configWrites(), 0) << "nothing is switched while the picks come";
+    ASSERT_TRUE(PumpUntil([&] { return page->GetProfileName() == last; }, 5000));
+    PumpFor(1000);
+    EXPECT_EQ(configWrites(), oneSwitch);
 }
 
 } // namespace

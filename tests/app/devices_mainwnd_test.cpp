@@ -16,6 +16,7 @@
 #include "HidCommandPacket.h"
 #include "LightControlUI.h"
 #include "MainWnd.h"
+#include "MainWndFixture.h"
 #include "MpDevicePowerUI.h"
 #include "ProgramEntry.h"
 #include "RegisteredMessages.h"
@@ -29,39 +30,9 @@ using namespace DuiLib;
 
 namespace {
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 12000) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        // A window that is invalidated faster than it paints never empties the queue: the
-        // condition is looked at between messages too.
-        for (int n = 0; n < 50 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
-            if (msg.message == WM_QUIT) continue;
-            if (!CPaintManagerUI::TranslateMessage(&msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-        }
-        if (done()) return true;
-        if (GetTickCount() - start > timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
-void PumpFor(DWORD ms) {
-    PumpUntil([] { return false; }, ms);
-}
-
-void InitProgramOnce() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    InitResource();
-    RegisterInstanceMessage();
-    RegisterGuidMessages();
-    RegisterProgramMessages();
-}
+using shelltest::InitProgramOnce;
+using shelltest::PumpFor;
+using shelltest::PumpUntil;
 
 int ProcessThreadCount() {
     HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
