@@ -50,7 +50,12 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, b
     case WM_ACTIVATE: {
         WORD state = LOWORD(wParam);
         if (state == WA_ACTIVE || state == WA_CLICKACTIVE) m_active = m_activeOrHovered = 1;
-        else if (state == WA_INACTIVE) m_active = m_activeOrHovered = 0;
+        else if (state == WA_INACTIVE) {
+            m_active = m_activeOrHovered = 0;
+            // The key field's capture ends with the window's activation: another program must
+            // get its keys. A recording keeps the keyboard until it is stopped.
+            if (!m_macroRecording) m_hook.StopHook();
+        }
         SetWindowActive(m_activeOrHovered);
         break;
     }

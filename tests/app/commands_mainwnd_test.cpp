@@ -97,6 +97,26 @@ bool KeyReachesAnotherWindow() {
     return reached;
 }
 
+// A key typed into the window itself: true when its queue got the key, false when a hook
+// withheld it. Unlike the check above, the window keeps the activation.
+bool KeyReachesTheWindow(HWND hwnd) {
+    for (int i = 0; i < 20 && GetForegroundWindow() != hwnd; ++i) {
+        SetForegroundWindow(hwnd);
+        PumpFor(50);
+    }
+    PumpFor(50);
+    SendKey('Q', false);
+    SendKey('Q', true);
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 1500) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
+            if (msg.wParam == 'Q') return true;
+        PumpFor(20);
+    }
+    return false;
+}
+
 // The window with the state the tests look at.
 class TestMainWnd : public CMainWnd {
 public:
@@ -227,6 +247,8 @@ TEST_F(CommandsTest, LightingCommandsOnEveryKindOfPageByRealClicks) {
         SCOPED_TRACE("device " + std::to_string((int)kind));
         CTarnockUSBDevice* page = PageOf(kind);
         ClickTabOf(page);
+        // A page that opens on another function shows its lighting behind the lighting tab.
+        if (CControlUI* lightTab = On(page, L"deng_Op_tab"); lightTab && lightTab->IsVisible()) RealClick(lightTab);
         CLightControlUI* panel = page->GetLightControl();
         ASSERT_NE(panel, nullptr);
         const DWORD swatch = panel->GetPresetColor(2);
@@ -326,10 +348,14 @@ TEST_F(CommandsTest, SameModeOverThreeDevices) {
     ASSERT_EQ(KeyboardPage()->GetLightSettings().mode, 7);
     EXPECT_EQ(KeyboardPage()->CommandChannel().m_sameMode, 0) << "a mode chosen leaves the common effect";
     SimGetDevice(SimKind::Mouse).ClearPacketLog();
+    const std::vector<BYTE> mouseSettings = SimGetDevice(SimKind::Mouse).Memory(SimArea::Settings);
     Notify(On(KeyboardPage(), L"deng_same_mode"), L"click");
     EXPECT_EQ(g_syncLightSetting.effect, 0);
     EXPECT_EQ(mouse->GetLightSettings().mode, 2);
-    EXPECT_TRUE(SimGetDevice(SimKind::Mouse).Requests().empty());
+    // The mouse's status poll and its streamed frames go on; no settings are written to it.
+    EXPECT_EQ(SimGetDevice(SimKind::Mouse).Memory(SimArea::Settings), mouseSettings);
+    for (const std::vector<BYTE>& r : SimGetDevice(SimKind::Mouse).Requests())
+        EXPECT_FALSE(r.size() > 3 && (r[3] == HID_CMD_BEGIN_CONFIG || r[3] == HID_CMD_WRITE_BLOCK)) << "command " << (int)r[3];
 }
 
 // ---- key assignments ---------------------------------------------------------------------------
@@ -444,7 +470,7 @@ TEST_F(CommandsTest, MacroOverflowReportsWithTheTextAsData) {
                                          }});
         m_wnd->KeySaveToProfile();
         PumpFor(50);
-        if (text[10] == L'%') EXPECT_EQ(shown.find(L"%"), std::wstring::npos) << WideToUtf8(shown.c_str());
+        if (wcsstr(text, L"%d")) EXPECT_EQ(shown.find(L"%"), std::wstring::npos) << WideToUtf8(shown.c_str());
         else EXPECT_EQ(shown, text) << "a text that is no single number is shown unchanged";
         EXPECT_EQ(SimGetDevice(SimKind::Mouse).Memory(SimArea::KeyTable), tableBefore);
         EXPECT_EQ(ProfileOf(mouse), savedBefore);
@@ -564,8 +590,11 @@ TEST_F(CommandsTest, RemovingAMacroInUseRenumbersTheKeys) {
 // programs; the recording commands without a device page take no keyboard at all.
 TEST_F(CommandsTest, RecordingWithoutAPageTakesNoKeyboard) {
     SendMessageW(m_hwnd, WM_KEY_CAPTURE, 1, 0);
-    EXPECT_FALSE(KeyReachesAnotherWindow()) << "the capture holds the keyboard";
+    EXPECT_FALSE(KeyReachesTheWindow(m_hwnd)) << "the capture holds the keyboard";
     SendMessageW(m_hwnd, WM_KEY_CAPTURE, 0, 0);
+    EXPECT_TRUE(KeyReachesTheWindow(m_hwnd));
+    // A capture ends when another program's window takes the activation.
+    SendMessageW(m_hwnd, WM_KEY_CAPTURE, 1, 0);
     EXPECT_TRUE(KeyReachesAnotherWindow());
 
     const std::pair<int, int> starts[] = {{1, 4}, {2, 8}, {3, 16}, {3, 32}};
@@ -580,9 +609,7 @@ TEST_F(CommandsTest, RecordingWithoutAPageTakesNoKeyboard) {
 TEST_F(CommandsTest, HidingTheWindowGivesTheKeyboardBack) {
     SetForegroundWindow(m_hwnd);
     SendMessageW(m_hwnd, WM_KEY_CAPTURE, 1, 0);
-    EXPECT_FALSE(KeyReachesAnotherWindow()) << "the capture holds the keyboard";
-    SetForegroundWindow(m_hwnd);
-    PumpFor(50);
+    EXPECT_FALSE(KeyReachesTheWindow(m_hwnd)) << "the capture holds the keyboard";
     m_wnd->GetPaintManager()->SendNotify(m_wnd->GetPaintManager()->FindControl(L"closebtn"), L"click");
     PumpFor(50);
     EXPECT_FALSE(IsWindowVisible(m_hwnd));
@@ -627,16 +654,28 @@ TEST_F(CommandsTest, EveryWayOutOfACaptureGivesTheKeyboardBack) {
         CTarnockMouseDevice* mouse = MousePage();
         Choose(mouse);
         if (e.keyCapture) {
+            CKeySetControlUI* panel = CMainWnd::GetKeySetPanel(mouse);
+            ASSERT_NE(panel, nullptr);
+            mouse->SelectKey(1);
+            panel->ShowKeyAssignment(mouse->GetKeyAssignments()[1]);
+            Pick(mouse, L"keyset_function_combo", panel->FindFunctionItem(6));
             CControlUI* field = On(mouse, L"keyset_keyboard_text_edit");
             m_wnd->GetPaintManager()->SetFocus(field);
-            PumpFor(50);
+            Notify(field, L"setfocus");
+            // The field takes the next key through the hook: A as the keyboard function.
+            SendScan(30, false, false);
+            SendScan(30, true, false);
+            ASSERT_TRUE(PumpUntil([&] { return mouse->GetKeyAssignments()[1].current.param2 == 0x04; }, 3000))
+                << "the capture takes the keyboard";
         } else {
             if (CMacroControlUI* editor = CMainWnd::GetMacroEditor(mouse); editor && editor->GetSelectedMacroIndex() < 0)
                 m_wnd->OnMacroAdd();
             m_wnd->OnMacroStartRecord();
             ASSERT_TRUE(m_wnd->IsMacroRecording());
         }
-        EXPECT_FALSE(KeyReachesAnotherWindow()) << "the capture holds the keyboard";
+        // A key field's capture ends as soon as another window takes the keyboard, so only a
+        // recording can be seen holding it from there.
+        if (!e.keyCapture) EXPECT_FALSE(KeyReachesAnotherWindow()) << "the recording holds the keyboard";
         ShowWindow(m_hwnd, SW_SHOW);
         SetForegroundWindow(m_hwnd);
         PumpFor(50);
