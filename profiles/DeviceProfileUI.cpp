@@ -170,7 +170,13 @@ void CDeviceProfileUI::SetProfileNameEditText(const CDuiString& text) {
 }
 
 void CDeviceProfileUI::ShowProfileMenu(bool visible) {
-    if (CControlUI* menu = MenuLayout()) menu->SetVisible(visible);
+    CControlUI* menu = MenuLayout();
+    if (!menu || menu->IsVisible() == visible) return;
+    menu->SetVisible(visible);
+    // The bar grows by the open menu: inside the closed bar's height its buttons would be cut
+    // off, out of the user's reach.
+    const int grow = menu->GetFixedHeight();
+    if (GetFixedHeight() > 0 && grow > 0) SetFixedHeight(GetFixedHeight() + (visible ? grow : -grow));
 }
 
 bool CDeviceProfileUI::IsProfileMenuVisible() {

@@ -283,8 +283,10 @@ bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs, const std::func
         if (pump) {
             pump();
         } else {
+            // A window that repaints without pause never empties the queue: the condition is
+            // looked at again after a bounded number of messages.
             MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            for (int taken = 0; taken < 64 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++taken) {
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
             }
