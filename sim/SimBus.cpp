@@ -162,21 +162,27 @@ BOOLEAN WINAPI SimHidD_GetAttributes(HANDLE h, PHIDD_ATTRIBUTES attributes) {
 }
 
 BOOLEAN WINAPI SimHidD_SetOutputReport(HANDLE h, PVOID report, ULONG length) {
-    Locked l;
-    SimHandle* handle = FindHandle(h);
-    if (!handle) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+    DWORD delay = 0;
+    {
+        Locked l;
+        SimHandle* handle = FindHandle(h);
+        if (!handle) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (handle->dead) {
+            SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+            return FALSE;
+        }
+        SimInterface* iface = handle->iface;
+        if (!iface->owner || !report || !iface->owner->TakeOutputReport(iface, (const BYTE*)report, length)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        delay = iface->owner->answerDelay;
     }
-    if (handle->dead) {
-        SetLastError(ERROR_DEVICE_NOT_CONNECTED);
-        return FALSE;
-    }
-    SimInterface* iface = handle->iface;
-    if (!iface->owner || !report || !iface->owner->TakeOutputReport(iface, (const BYTE*)report, length)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    // The report goes as a control transfer, which returns once the device has taken it.
+    if (delay) Sleep(delay);
     return TRUE;
 }
 

@@ -64,7 +64,8 @@ public:
     // value is the command byte the answer carries.
     void InjectFault(SimFault fault, int count = 1, BYTE command = 0, BYTE value = 0x55);
     void ClearFaults();
-    // Every answer arrives this much later than its request.
+    // Every answer arrives this much later than its request, and an output report returns
+    // this much later.
     void SetAnswerDelay(DWORD ms);
 
     // An input report on the consumer interface of the link (the headset's single interface).
