@@ -30,7 +30,7 @@ void DumpHidPacket(const wchar_t* title, const BYTE* packet) {
 
 CHidCommandChannel::CHidCommandChannel()
     : m_maxDataLength(HID_MAX_DATA_LENGTH), m_busy(0), m_isOpen(FALSE), m_sameMode(FALSE), m_is24G(FALSE),
-      m_chunkSize(HID_CHUNK_24G) {}
+      m_chunkSize(HID_CHUNK_24G), m_commandSerial(0) {}
 
 CHidCommandChannel::~CHidCommandChannel() {
     m_isOpen = FALSE;
@@ -71,9 +71,14 @@ int CHidCommandChannel::SetMaxLength(int length) {
 
 // ---- transactions ------------------------------------------------------------------------
 
+// Each exchange keeps the I/O lock from its write to its last read. The light frames may come
+// from another thread than the commands: were the lock let go between the write and the read,
+// a frame's request could go out between a command's request and its answer, and each reader
+// would take the other's answer (the frame reader compares no command byte).
 int CHidCommandChannel::Transact(const BYTE* request, int requestLength, BYTE* answer, int answerLength,
                                  int* bytesRead) {
     m_busy = 1;
+    InterlockedIncrement(&m_commandSerial);
     int result = HID_RESULT_NO_ANSWER;
     if (bytesRead) *bytesRead = 0;
     if (m_isOpen) {
@@ -82,35 +87,29 @@ int CHidCommandChannel::Transact(const BYTE* request, int requestLength, BYTE* a
         DumpHidPacket(L"命令", report);
         HidDevice& device = ActiveDevice();
         DWORD timeout = ActiveTimeout();
-        BOOL written;
-        {
-            CSingleLock io(&m_ioLock, TRUE);
-            written = device.WriteWithTimeout(report, HID_PACKET_SIZE, nullptr, timeout);
-        }
-        if (!written) {
+        CSingleLock io(&m_ioLock, TRUE);
+        if (!device.WriteWithTimeout(report, HID_PACKET_SIZE, nullptr, timeout)) {
             result = HID_RESULT_WRITE_FAILED;
         } else {
             BYTE received[HID_PACKET_SIZE] = {};
             DWORD count = 0;
-            {
-                CSingleLock io(&m_ioLock, TRUE);
-                for (int attempt = 0; attempt < 2; ++attempt) {
-                    DWORD n = 0;
-                    BOOL got = device.ReadWithTimeout(received, HID_PACKET_SIZE, &n, timeout);
-                    if (got && received[kCommandOffset] == report[kCommandOffset]) {
-                        result = HID_RESULT_OK;
-                        count = n;
-                        break;
-                    }
-                    if (got && m_is24G && received[kCommandOffset] == HID_CMD_ONLINE) {
-                        result = HID_RESULT_OFFLINE;
-                        count = n;
-                        break;
-                    }
-                    // An answer to another command is no answer to this one.
-                    result = HID_RESULT_NO_ANSWER;
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                DWORD n = 0;
+                BOOL got = device.ReadWithTimeout(received, HID_PACKET_SIZE, &n, timeout);
+                if (got && received[kCommandOffset] == report[kCommandOffset]) {
+                    result = HID_RESULT_OK;
+                    count = n;
+                    break;
                 }
+                if (got && m_is24G && received[kCommandOffset] == HID_CMD_ONLINE) {
+                    result = HID_RESULT_OFFLINE;
+                    count = n;
+                    break;
+                }
+                // An answer to another command is no answer to this one.
+                result = HID_RESULT_NO_ANSWER;
             }
+            io.Unlock();
             BYTE shown[HID_PACKET_SIZE] = {};
             memcpy(shown, received, HID_PACKET_SIZE);
             DumpHidPacket(L"返回", shown);
@@ -131,20 +130,15 @@ int CHidCommandChannel::TransactQuiet(const BYTE* request, int requestLength, BY
     if (!m_isOpen) return HID_RESULT_NO_ANSWER;
     BYTE report[HID_PACKET_SIZE] = {};
     if (request && requestLength > 0) memcpy(report, request, std::min(requestLength, HID_PACKET_SIZE));
-    BOOL written;
-    {
-        CSingleLock io(&m_ioLock, TRUE);
-        written = m_wiredDevice.WriteWithTimeout(report, HID_PACKET_SIZE, nullptr, HID_WIRED_TIMEOUT_MS);
-    }
-    if (!written) return HID_RESULT_WRITE_FAILED;
     BYTE received[HID_PACKET_SIZE] = {};
     DWORD n = 0;
-    BOOL got;
     {
         CSingleLock io(&m_ioLock, TRUE);
-        got = m_wiredDevice.ReadWithTimeout(received, HID_PACKET_SIZE, &n, HID_WIRED_TIMEOUT_MS);
+        if (!m_wiredDevice.WriteWithTimeout(report, HID_PACKET_SIZE, nullptr, HID_WIRED_TIMEOUT_MS))
+            return HID_RESULT_WRITE_FAILED;
+        if (!m_wiredDevice.ReadWithTimeout(received, HID_PACKET_SIZE, &n, HID_WIRED_TIMEOUT_MS))
+            return HID_RESULT_NO_ANSWER;
     }
-    if (!got) return HID_RESULT_NO_ANSWER;
     if (answer && answerLength > 0) {
         memset(answer, 0, answerLength);
         memcpy(answer, received, std::min(answerLength, HID_PACKET_SIZE));
@@ -174,7 +168,7 @@ HidCommandPacket RequestFor(BYTE command) {
 } // namespace
 
 int CHidCommandChannel::RunChunked(BYTE command, const BYTE* data, BYTE* out, int count, int baseAddress,
-                                   int chunkSize, ChunkMode mode) {
+                                   int chunkSize, ChunkMode mode, LONG frameSerial) {
     // The request is cleared once: a short last chunk still carries the previous chunk's bytes
     // beyond its length, as the device has always received them.
     HidCommandPacket packet = RequestFor(command);
@@ -190,7 +184,9 @@ int CHidCommandChannel::RunChunked(BYTE command, const BYTE* data, BYTE* out, in
         HidCommandPacket answer = {};
         int result;
         if (mode == ChunkMode::LightFrame) {
-            if (m_busy) {
+            // A frame keeps out of a command's exchanges, and out of the commands that began
+            // after the frame was made: their sequence (begin, writes, end) stays whole.
+            if (m_busy || m_commandSerial != frameSerial) {
                 DebugOutput(L"放弃灯光数据");
                 continue;
             }
@@ -268,7 +264,12 @@ int CHidCommandChannel::WriteKeyColours(const BYTE* data, int count, int index, 
 }
 
 int CHidCommandChannel::StreamLightFrame(const BYTE* data, int count) {
-    return RunChunked(HID_CMD_LIGHT_FRAME, data, nullptr, data ? count : 0, 0, m_chunkSize, ChunkMode::LightFrame);
+    return StreamLightFrame(data, count, CommandSerial());
+}
+
+int CHidCommandChannel::StreamLightFrame(const BYTE* data, int count, LONG madeAtSerial) {
+    return RunChunked(HID_CMD_LIGHT_FRAME, data, nullptr, data ? count : 0, 0, m_chunkSize, ChunkMode::LightFrame,
+                      madeAtSerial);
 }
 
 int CHidCommandChannel::WriteBlock(const BYTE* data, int count, int address) {

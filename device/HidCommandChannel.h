@@ -40,6 +40,11 @@ public:
     int ReadKeyMap(BYTE* buffer);                     // max data length / 3 bytes
     int WriteKeyColours(const BYTE* data, int count, int index, int stride);
     int StreamLightFrame(const BYTE* data, int count);
+    // A frame made when CommandSerial() was madeAtSerial: its chunks are dropped (and count as
+    // sent) once a full transaction has begun since, as they are while one runs.
+    int StreamLightFrame(const BYTE* data, int count, LONG madeAtSerial);
+    // Counts the full transactions begun; a frame sender on another thread compares it.
+    LONG CommandSerial() const { return m_commandSerial; }
     int WriteBlock(const BYTE* data, int count, int address);
     int ReadBlock(BYTE* buffer, int count, int address);
     int ReadStatus(BYTE* buffer, int count, int address); // count at most 56
@@ -64,6 +69,8 @@ public:
     BYTE m_chunkSize;
 
 private:
+    volatile LONG m_commandSerial;
+
     // Transaction: the full exchange under the transaction lock. Light: the full exchange under
     // the light lock. LightFrame: the quiet exchange under the light lock, a chunk dropped
     // while a full transaction is running or over 2.4 GHz.
@@ -71,7 +78,7 @@ private:
     // One command over count bytes in chunks of chunkSize, addresses from baseAddress. With
     // data, each chunk's bytes are sent; with out, each answer's bytes are copied there.
     int RunChunked(BYTE command, const BYTE* data, BYTE* out, int count, int baseAddress, int chunkSize,
-                   ChunkMode mode = ChunkMode::Transaction);
+                   ChunkMode mode = ChunkMode::Transaction, LONG frameSerial = 0);
     int SendSingle(BYTE command, BYTE length, int address, HidCommandPacket* answer);
     HidDevice& ActiveDevice() { return m_is24G ? m_wirelessDevice : m_wiredDevice; }
     DWORD ActiveTimeout() const { return m_is24G ? HID_24G_TIMEOUT_MS : HID_WIRED_TIMEOUT_MS; }

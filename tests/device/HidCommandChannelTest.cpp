@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "HidCommandChannel.h"
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -270,6 +271,52 @@ TEST_F(ChannelTest, LightFrameIsDroppedWhileATransactionRuns) {
     EXPECT_EQ(dropped, 2);
     Keyboard().SetAnswerDelay(0);
     EXPECT_EQ(m_channel.StreamLightFrame(frame, 100), 1);
+    EXPECT_EQ(Chunks(0x12).size(), 2u);
+}
+
+// Frames from a sender thread and commands from the UI thread share the interface: each
+// reader must get the answer to its own request, or a command reads a frame's answer and the
+// frame waits out its time-out for an answer that is gone.
+TEST_F(ChannelTest, FramesAndCommandsRacingEachGetTheirOwnAnswers) {
+    Attach(SimLink::Cable);
+    std::vector<BYTE> settings(448);
+    for (size_t i = 0; i < settings.size(); ++i) settings[i] = (BYTE)(i * 13 + 5);
+    Keyboard().SetMemory(SimArea::Settings, 0, settings);
+    Keyboard().SetAnswerDelay(1);
+    std::atomic<bool> stop{false};
+    std::atomic<int> framesFailed{0};
+    std::thread frames([&] {
+        BYTE frame[510];
+        for (int i = 0; i < 510; ++i) frame[i] = (BYTE)i;
+        while (!stop)
+            if (m_channel.StreamLightFrame(frame, 510) != 1) ++framesFailed;
+    });
+    for (int i = 0; i < 120; ++i) {
+        SCOPED_TRACE(i);
+        const int address = (i % 8) * 56;
+        BYTE block[56];
+        memset(block, 0xCC, sizeof(block));
+        ASSERT_EQ(m_channel.ReadBlock(block, 56, address), 1);
+        EXPECT_EQ(std::vector<BYTE>(block, block + 56),
+                  std::vector<BYTE>(settings.begin() + address, settings.begin() + address + 56));
+    }
+    stop = true;
+    frames.join();
+    Keyboard().SetAnswerDelay(0);
+    EXPECT_EQ(framesFailed, 0);
+    EXPECT_FALSE(Chunks(0x12).empty()); // the frames did run beside the commands
+}
+
+// A frame made before a command began is not sent after it: the command's sequence (begin,
+// writes, end) stays free of frames, as when the frames and the commands share one thread.
+TEST_F(ChannelTest, AFrameMadeBeforeACommandIsDroppedAfterIt) {
+    Attach(SimLink::Cable);
+    BYTE frame[100] = {};
+    const LONG madeAt = m_channel.CommandSerial();
+    ASSERT_EQ(m_channel.BeginConfig(), 1);
+    EXPECT_EQ(m_channel.StreamLightFrame(frame, 100, madeAt), 1);
+    EXPECT_TRUE(Chunks(0x12).empty());
+    EXPECT_EQ(m_channel.StreamLightFrame(frame, 100, m_channel.CommandSerial()), 1);
     EXPECT_EQ(Chunks(0x12).size(), 2u);
 }
 
