@@ -110,12 +110,25 @@ void CTarnockUSBDevice::SendLightFrame() {
             frame[3 * i + 2] = (BYTE)((c.blue * c.level) >> 8);
         }
     }
-    int result = HID_RESULT_OK;
     if (!m_commandChannel.m_is24G) {
         const int leds = m_ledCount < MAX_FRAME_LEDS ? (m_ledCount < 0 ? 0 : m_ledCount) : MAX_FRAME_LEDS;
-        result = m_commandChannel.StreamLightFrame(frame, 3 * leds);
+        SendFrame(frame, 3 * leds);
     }
-    if (result != HID_RESULT_OK) SleepMs(200);
+}
+
+void CTarnockUSBDevice::SendFrame(const BYTE* bytes, int count) {
+    SendFrame(bytes, count, [this](const BYTE* b, int n, LONG serial) {
+        return m_commandChannel.StreamLightFrame(b, n, serial);
+    });
+}
+
+void CTarnockUSBDevice::SendFrame(const BYTE* bytes, int count, CLightFrameSender::Send send) {
+    const LONG serial = m_commandChannel.CommandSerial();
+    if (m_optionControl) {
+        m_frameSender.Post(bytes, count, serial, std::move(send));
+        return;
+    }
+    if (send(bytes, count, serial) != HID_RESULT_OK) SleepMs(CLightFrameSender::kPauseAfterFailureMs);
 }
 
 void CTarnockUSBDevice::FadeLevel(int led, int mode) {

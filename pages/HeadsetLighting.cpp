@@ -91,10 +91,16 @@ void CTarnockHS4170Device::SendLightFrame() {
     }
     BYTE reports[12][HEADSET_LED_REPORT_SIZE];
     BuildHeadsetLedFrame(red, green, blue, reports);
-    const HANDLE device = m_commandChannel.m_wiredDevice.GetHandle();
-    if (!device) return; // no headset attached
-    // Failures are not looked at: the next frame sends everything again.
-    for (auto& report : reports) HidApi().HidD_SetOutputReport(device, report, HEADSET_LED_REPORT_SIZE);
+    if (!m_commandChannel.m_wiredDevice.GetHandle()) return; // no headset attached
+    SendFrame(&reports[0][0], (int)sizeof(reports), [this](const BYTE* bytes, int count, LONG) {
+        // Failures are not looked at: the next frame sends everything again.
+        // On the frame thread the headset may be taken away meanwhile: a closed channel ends the frame.
+        const HANDLE device = m_commandChannel.m_wiredDevice.GetHandle();
+        for (int at = 0; device && m_commandChannel.m_isOpen && at + HEADSET_LED_REPORT_SIZE <= count;
+             at += HEADSET_LED_REPORT_SIZE)
+            HidApi().HidD_SetOutputReport(device, const_cast<BYTE*>(bytes + at), HEADSET_LED_REPORT_SIZE);
+        return 1;
+    });
 }
 
 // ---- threads --------------------------------------------------------------------------------------

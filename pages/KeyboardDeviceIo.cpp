@@ -309,11 +309,9 @@ void CTarnockKeyboardDevice::SendLightFrame() {
             frame[3 * slot + 2] = (BYTE)((c.blue * c.level) >> 8);
         }
     }
-    int result = 1;
     if (!m_commandChannel.m_is24G && (m_mirror.mode == 29 || m_mirror.mode == 30)) {
         int count = DeviceLedCount() * 3;
         if (count > LIGHT_FRAME_SIZE) count = LIGHT_FRAME_SIZE;
-        result = m_commandChannel.StreamLightFrame(frame, count);
+        SendFrame(frame, count);
     }
-    if (result != 1) SleepMs(200);
 }

@@ -22,11 +22,14 @@ void SystemSleep(DWORD ms) { ::Sleep(ms); }
 } // namespace
 
 CTarnockUSBDevice::CTarnockUSBDevice()
-    : m_tickSource(SystemTicks), m_sleep(SystemSleep), m_alive(std::make_shared<int>(0)) {
+    : m_frameSender([this](DWORD ms) { SleepMs(ms); }), m_tickSource(SystemTicks), m_sleep(SystemSleep),
+      m_alive(std::make_shared<int>(0)) {
     UiDispatchInit();
 }
 
 CTarnockUSBDevice::~CTarnockUSBDevice() {
+    // The frame thread sends through this page's channel: it ends before anything goes.
+    m_frameSender.Stop();
     // The pages stop their threads before this runs; a thread still running here would step a
     // page that is half gone, so whatever is left is stopped first.
     StopPageThread(m_syncThreads[SYNC_WIRED], 500, [this] { SyncDevice(SYNC_WIRED).Close(); });

@@ -14,6 +14,7 @@
 #include "EffectTables.h"
 #include "HidCommandChannel.h"
 #include "HidDeviceId.h"
+#include "LightFrameSender.h"
 #include "JsonFile.h"
 #include "LightSettingsRecord.h"
 #include "ProfileTypes.h"
@@ -350,6 +351,11 @@ protected:
     void LightMarkedChaseLeds();
     DWORD Now() const { return m_tickSource(); }
     void SleepMs(DWORD ms) const { m_sleep(ms); }
+    // Sends one light frame: through the page's frame thread once a device tab drives the page,
+    // else at once, waiting 200 ms when the device did not take it. send: what a frame is on the
+    // wire (the channel's light frame for every page but the headset).
+    void SendFrame(const BYTE* bytes, int count, CLightFrameSender::Send send);
+    void SendFrame(const BYTE* bytes, int count);
     // Every LED the effects cover (a byte counter in the device's firmware reaches 256 at most).
     int EffectLedCount() const { return m_ledColours.size() > 256 ? 256 : (int)m_ledColours.size(); }
     void FillAll(BYTE red, BYTE green, BYTE blue, BYTE level);
@@ -412,6 +418,8 @@ protected:
     // second-interface channel (only its records, read by the sync threads).
     CHidCommandChannel m_commandChannel;
     CHidCommandChannel m_syncChannel;
+    // Sends the frames of a page that has a device tab (whose timer makes them) off the UI thread.
+    CLightFrameSender m_frameSender;
     BYTE m_deviceInfo[DEVICE_INFO_SIZE] = {};
     // Controls of the page's own tree (not owned).
     CLightControlUI* m_lightControl = nullptr;

@@ -1,5 +1,8 @@
 // The base effects, the colour frame and the per-key level operations.
 #include "PagesTestSupport.h"
+#include <atomic>
+#include <functional>
+#include "DeviceOptionUI.h"
 
 using namespace pagetest;
 
@@ -285,6 +288,40 @@ TEST_F(FrameTest, AFailedFrameWaits200Ms) {
     page.SetLedCount(2); // channel closed: the stream fails
     page.SendLightFrame();
     EXPECT_EQ(200u, FakeClock::slept);
+}
+
+namespace {
+std::atomic<DWORD> g_pausedThread{0};
+std::atomic<DWORD> g_pausedMs{0};
+void RecordPause(DWORD ms) {
+    g_pausedMs = ms;
+    g_pausedThread = GetCurrentThreadId();
+}
+bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) Sleep(10);
+    return done();
+}
+} // namespace
+
+// Driven by a device tab's 5 ms timer, the page sends its frames from a thread of its own: the
+// device's time and the 200 ms pause after a frame it did not take are not the UI thread's.
+TEST_F(FrameTest, ATabsFramesGoThroughThePagesOwnThread) {
+    Attach(SimLink::Cable);
+    CDeviceOptionUI tab;
+    page.SetOptionControl(&tab);
+    page.SetClock(FakeClock::Ticks, RecordPause);
+    g_pausedThread = 0;
+    page.SetLedCount(2);
+    page.SetLedColour(0, 0xFF0A0B0C);
+    page.SendLightFrame();
+    EXPECT_TRUE(WaitFor([&] { return Frame()[0] == (0x0C * 255) >> 8 && Frame()[2] == (0x0A * 255) >> 8; }));
+
+    page.CommandChannel().CloseInterfaces();
+    page.SendLightFrame();
+    ASSERT_TRUE(WaitFor([] { return g_pausedThread != 0; }));
+    EXPECT_NE(g_pausedThread, GetCurrentThreadId());
+    EXPECT_EQ(g_pausedMs, 200u);
+    page.SetOptionControl(nullptr);
 }
 
 TEST_F(FrameTest, MoreLedsThanAFrameHoldsStopAt170) {
