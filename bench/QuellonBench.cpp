@@ -85,23 +85,28 @@ std::map<DWORD, double> ThreadCpuSeconds() {
     return out;
 }
 
-// Names of the threads the benchmark can tell apart; the rest are the pages' threads (light,
-// input, frame), the simulator's answer scheduler and Wine's own.
-std::map<DWORD, std::string> g_threadNames;
-
 struct MemoryFigures {
     double workingSetMiB;
-    double privateMiB;
+    double committedMiB;
     DWORD handles;
 };
 
-MemoryFigures Memory() {
-    PROCESS_MEMORY_COUNTERS_EX pmc{};
-    pmc.cb = sizeof(pmc);
-    GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS*)&pmc, sizeof(pmc));
+// The process's handles. Wine answers GetProcessHandleCount with 0, so where it does, every
+// handle value is asked about instead (Wine gives out small multiples of four).
+DWORD HandleCount() {
     DWORD handles = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &handles);
-    return {pmc.WorkingSetSize / 1048576.0, pmc.PrivateUsage / 1048576.0, handles};
+    if (GetProcessHandleCount(GetCurrentProcess(), &handles) && handles > 0) return handles;
+    DWORD flags;
+    for (uintptr_t h = 4; h < 4 * 65536; h += 4)
+        if (GetHandleInformation((HANDLE)h, &flags)) ++handles;
+    return handles;
+}
+
+MemoryFigures Memory() {
+    PROCESS_MEMORY_COUNTERS pmc{};
+    pmc.cb = sizeof(pmc);
+    GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof(pmc));
+    return {pmc.WorkingSetSize / 1048576.0, pmc.PagefileUsage / 1048576.0, HandleCount()};
 }
 
 // ---- the probe in the HID seam -----------------------------------------------------------------
@@ -111,7 +116,6 @@ struct Probe {
     HidApiTable wrapped{}; // what the device layer calls
     DWORD uiThread = 0;
     std::atomic<long long> uiBlockedMicros{0};
-    std::atomic<long> frameChunks[4]{};
     std::atomic<long> framesEnded[4]{};
     std::atomic<long> headsetReports{0};
     std::mutex lock;
@@ -139,6 +143,19 @@ int KindOf(HANDLE h) {
 
 bool OnUiThread() { return GetCurrentThreadId() == P().uiThread; }
 
+// Names of the threads the benchmark can tell apart; the rest are the pages' light and input
+// threads, the simulator's answer scheduler and Wine's own.
+std::map<DWORD, std::string> g_threadNames;
+std::mutex g_threadNamesLock;
+
+void NameSender(int kind) {
+    thread_local bool named = false;
+    if (named) return;
+    named = true;
+    std::lock_guard<std::mutex> g(g_threadNamesLock);
+    g_threadNames[GetCurrentThreadId()] = std::string(kKindNames[kind]) + " frame sender";
+}
+
 HANDLE WINAPI ProbeCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
                                DWORD flags, HANDLE templ) {
     HANDLE h = P().sim.CreateFileW(path, access, share, sa, disposition, flags, templ);
@@ -163,9 +180,9 @@ BOOL WINAPI ProbeWriteFile(HANDLE h, LPCVOID buffer, DWORD length, LPDWORD writt
     if (b && length >= 8 && b[3] == HID_CMD_LIGHT_FRAME) {
         const int kind = KindOf(h);
         if (kind >= 0) {
-            P().frameChunks[kind]++;
-            // The last chunk of a frame is the short one (no frame here fills whole chunks).
-            if (b[4] < HID_CHUNK_WIRED) P().framesEnded[kind]++;
+            // A frame begins with its chunk at address 0 (the pads' channels cut 24-byte chunks).
+            if (b[5] == 0 && b[6] == 0) P().framesEnded[kind]++;
+            if (!OnUiThread()) NameSender(kind);
         }
     }
     if (OnUiThread()) t_transferStart = Seconds();
@@ -192,6 +209,7 @@ BOOLEAN WINAPI ProbeSetOutputReport(HANDLE h, PVOID report, ULONG length) {
     BOOLEAN r = P().sim.HidD_SetOutputReport(h, report, length);
     if (ui) P().uiBlockedMicros += (long long)((Seconds() - start) * 1e6);
     P().headsetReports++;
+    if (!ui) NameSender(3);
     return r;
 }
 
@@ -466,6 +484,7 @@ Sample Measure(double seconds) {
     for (const auto& [id, cpu] : threadsAfter) {
         auto before = threadsBefore.find(id);
         const double used = cpu - (before == threadsBefore.end() ? 0 : before->second);
+        std::lock_guard<std::mutex> g(g_threadNamesLock);
         auto name = g_threadNames.find(id);
         s.threads.push_back({100.0 * used / (b.wall - a.wall),
                              name != g_threadNames.end() ? name->second : "thread " + std::to_string(id)});
@@ -554,20 +573,20 @@ int main() {
     RegisterProgramMessages();
     PlugAll(true);
     Window w;
-    const double t0 = Seconds();
     if (!w.Start() || !PumpUntil([&] { return w.AllOpen(true); }, 30)) {
         Line("the main window did not start with four devices");
         return 1;
     }
     // The connect steps run 500 ms after the attach.
     PumpFor(1.5);
+    std::unique_lock<std::mutex> names(g_threadNamesLock);
     g_threadNames[GetCurrentThreadId()] = "UI";
     const std::pair<int, const char*> workers[] = {
         {WORKER_SLOT_DEVICE_SCAN, "device scan"}, {WORKER_SLOT_COMPANION, "companion watchdog"},
         {WORKER_SLOT_LIGHT_SYNC, "lighting sync"}};
     for (const auto& [slot, name] : workers)
         if (HANDLE h = w.wnd->GetWorkerThread(slot)) g_threadNames[GetThreadId(h)] = name;
-    const double inProcessStart = Seconds() - t0;
+    names.unlock();
 
     struct Row {
         const char* name;
@@ -630,7 +649,6 @@ int main() {
          firstStart, Verdict(firstStart >= 0 && firstStart < 1));
     Line("| start to main window shown, real program, median of %d later starts | %.3f s | < 1 s | %s |",
          (int)later.size(), medianStart, Verdict(medianStart >= 0 && medianStart < 1));
-    Line("| (in this process: window created to four devices connected) | %.3f s | | |", inProcessStart);
     for (const Row& r : rows) {
         const bool idle = r.name[0] == 'i';
         Line("| CPU per wall second, %s, answers after %lu ms | %.2f %% of one core | %s | %s |", r.name,
@@ -639,7 +657,7 @@ int main() {
     for (const Row& r : rows) {
         if (r.name[0] == 'i') continue;
         const double capacity = r.delay ? capacity1 : capacity0;
-        Line("| frames/s, %s, answers after %lu ms: keyboard / mouse / pad / headset | %.0f / %.0f / %.0f / %.0f "
+        Line("| frames begun per second, %s, answers after %lu ms: keyboard / mouse / pad / headset | %.0f / %.0f / %.0f / %.0f "
              "| %d/s timer; keyboard can take %.0f/s | |",
              r.name, (unsigned long)r.delay, r.s.fps[0], r.s.fps[1], r.s.fps[2], r.s.fps[3], kFrameTimerRate,
              std::min<double>(kFrameTimerRate, capacity));
@@ -658,10 +676,10 @@ int main() {
     }
     Line("| plug/unplug cycles of all four devices | %d of %d, %.2f s each | | %s |", done, opt.cycles, perCycle,
          cyclesOk ? "" : "a cycle did not complete");
-    Line("| working set after the first cycle / after the last | %.1f / %.1f MiB (private %.1f / %.1f) | no growth "
+    Line("| working set after the first cycle / after the last | %.1f / %.1f MiB (committed %.1f / %.1f) | no growth "
          "| %s |",
-         afterFirst.workingSetMiB, afterAll.workingSetMiB, afterFirst.privateMiB, afterAll.privateMiB,
-         Verdict(afterAll.privateMiB <= afterFirst.privateMiB + 1.0));
+         afterFirst.workingSetMiB, afterAll.workingSetMiB, afterFirst.committedMiB, afterAll.committedMiB,
+         Verdict(afterAll.committedMiB <= afterFirst.committedMiB + 1.0));
     Line("| handles after the first cycle / after the last | %lu / %lu | no growth | %s |",
          (unsigned long)afterFirst.handles, (unsigned long)afterAll.handles,
          Verdict(afterAll.handles <= afterFirst.handles + 4));
