@@ -662,6 +662,7 @@ void SimInstallDefault() {
     SimInstall();
     for (SimKind k : {SimKind::Keyboard, SimKind::Mouse, SimKind::MousePad, SimKind::Headset})
         SimGetDevice(k).PlugCable(true);
+    SimStartStateFolderFromEnvironment();
 }
 
 void SimReset() {

@@ -418,6 +418,7 @@ void SimDeviceState::Log(SimPacket packet) {
     // A program that streams frames for hours must not grow without bound: keep the latest.
     if (log.size() >= kLogLimit) log.erase(log.begin(), log.begin() + kLogLimit / 2);
     log.push_back(std::move(packet));
+    ++logged;
 }
 
 bool SimDeviceState::TakeRequest(SimInterface* iface, const BYTE* request) {

@@ -104,6 +104,14 @@ void SimUninstall();
 // Installs the simulator with the default set plugged: keyboard, mouse, mouse pad and headset,
 // each over its cable. This is what the program uses when QUELLON_SIMULATE=1.
 void SimInstallDefault();
+// The devices seen and driven from another process (a test that starts the program): when
+// the environment variable kSimStateFolderVariable names a folder, SimInstallDefault starts a
+// thread that keeps that folder's state.txt and packets-<device>.txt up to date and carries out
+// the command files a test drops there (the format is in sim/README.md). The program's
+// behaviour does not depend on it.
+inline constexpr wchar_t kSimStateFolderVariable[] = L"QUELLON_SIM_STATE";
+void SimStartStateFolder(const std::wstring& folder);
+void SimStartStateFolderFromEnvironment();
 // Unplugs everything, restores every device's memory, clears faults, logs and test settings.
 void SimReset();
 

@@ -103,6 +103,7 @@ public:
     std::vector<SimFaultEntry> faults;
     DWORD answerDelay = 0;
     std::vector<SimPacket> log;
+    unsigned long long logged = 0; // packets ever logged (the log keeps only the latest)
     int beginCount = 0, endCount = 0;
     bool softwareLighting = false, inConfig = false;
 

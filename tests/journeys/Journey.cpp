@@ -1,0 +1,269 @@
+// The journeys' harness: the program's process, the simulator's state folder, screen pixels.
+#include "Journey.h"
+#include <tlhelp32.h>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include "XDisplay.h"
+
+namespace journey {
+namespace {
+
+std::wstring BinDir() {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    *(wcsrchr(path, L'\\') + 1) = 0;
+    return path;
+}
+
+std::string ReadShared(const std::wstring& path) {
+    std::string text;
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return text;
+    char buf[65536];
+    DWORD got = 0;
+    while (ReadFile(f, buf, sizeof(buf), &got, nullptr) && got) text.append(buf, got);
+    CloseHandle(f);
+    return text;
+}
+
+std::vector<BYTE> FromHex(const char* p, size_t n) {
+    auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    std::vector<BYTE> out(n / 2);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = (BYTE)(nibble(p[2 * i]) << 4 | nibble(p[2 * i + 1]));
+    return out;
+}
+
+bool WriteText(const std::wstring& path, const std::string& text) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD put = 0;
+    bool ok = WriteFile(f, text.data(), (DWORD)text.size(), &put, nullptr) && put == text.size();
+    CloseHandle(f);
+    return ok;
+}
+
+struct FindWindows {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectVisible(HWND h, LPARAM param) {
+    auto* f = reinterpret_cast<FindWindows*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid == f->pid && IsWindowVisible(h)) f->found.push_back(h);
+    return TRUE;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (done()) return true;
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(20);
+    }
+}
+
+std::vector<BYTE> DeviceView::Bytes(const std::string& area, size_t offset, size_t length) const {
+    auto it = areas.find(area);
+    if (it == areas.end() || offset + length > it->second.size()) return {};
+    return std::vector<BYTE>(it->second.begin() + offset, it->second.begin() + offset + length);
+}
+
+UserFolders::UserFolders() {
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    m_root = std::wstring(tmp) + L"quellon_journey_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+             std::to_wstring(GetTickCount());
+    m_sim = m_root + L"\\sim";
+    m_chip = m_root + L"\\chip";
+    CreateDirectoryW(m_root.c_str(), nullptr);
+    CreateDirectoryW(m_sim.c_str(), nullptr);
+    CreateDirectoryW(m_chip.c_str(), nullptr);
+}
+
+bool UserFolders::ReadSim(SimView& view) const {
+    std::string text = ReadShared(m_sim + L"\\state.txt");
+    if (text.compare(0, 19, "quellon-sim-state 1") != 0) return false;
+    view = SimView();
+    DeviceView* device = nullptr;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        size_t blank = line.find(' ');
+        std::string key = line.substr(0, blank), value = blank == std::string::npos ? "" : line.substr(blank + 1);
+        if (key == "stamp") view.stamp = strtoull(value.c_str(), nullptr, 10);
+        else if (key == "commands-done") view.commandsDone = strtoull(value.c_str(), nullptr, 10);
+        else if (key == "device") device = &view.devices[value];
+        else if (key == "end-device") device = nullptr;
+        else if (!device) continue;
+        else if (key == "cable") device->cable = value == "1";
+        else if (key == "receiver") device->receiver = value == "1";
+        else if (key == "online") device->online = value == "1";
+        else if (key == "software-lighting") device->softwareLighting = value == "1";
+        else if (key == "packets") device->packets = strtoull(value.c_str(), nullptr, 10);
+        else if (key == "area" || key == "headset-levels") {
+            size_t last = value.rfind(' ');
+            if (last == std::string::npos) continue;
+            device->areas[(key == "area" ? "" : "levels ") + value.substr(0, last)] =
+                FromHex(value.c_str() + last + 1, value.size() - last - 1);
+        }
+    }
+    return true;
+}
+
+bool UserFolders::WaitSim(const std::function<bool(const SimView&)>& done, DWORD timeoutMs, SimView* last) const {
+    SimView view;
+    bool ok = WaitUntil([&] { return ReadSim(view) && done(view); }, timeoutMs);
+    if (last) *last = view;
+    return ok;
+}
+
+bool UserFolders::SimCommand(const std::string& lines) const {
+    unsigned n = m_nextCommand++;
+    std::wstring name = m_sim + L"\\command-" + std::to_wstring(n) + L".txt";
+    if (!WriteText(name + L".part", lines + "\n") || !MoveFileExW((name + L".part").c_str(), name.c_str(), 0)) return false;
+    return WaitSim([n](const SimView& v) { return v.commandsDone >= n; });
+}
+
+Program::~Program() {
+    if (!m_pi.hProcess) return;
+    if (WaitForSingleObject(m_pi.hProcess, 0) != WAIT_OBJECT_0) {
+        TerminateProcess(m_pi.hProcess, 99);
+        WaitForSingleObject(m_pi.hProcess, 10000);
+    }
+    CloseHandle(m_pi.hProcess);
+    CloseHandle(m_pi.hThread);
+}
+
+bool Program::Start() {
+    SetEnvironmentVariableW(L"LOCALAPPDATA", m_folders.Root().c_str());
+    SetEnvironmentVariableW(L"QUELLON_SIM_STATE", m_folders.SimDir().c_str());
+    SetEnvironmentVariableW(L"QUELLON_SIMCONF_DIR", m_folders.ChipDir().c_str());
+    SetEnvironmentVariableW(L"QUELLON_SIMULATE", nullptr);
+    std::wstring cmd = L"\"" + BinDir() + L"QuellonRGB.exe\" --simulate";
+    STARTUPINFOW si{sizeof(si)};
+    m_main = nullptr;
+    return CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, BinDir().c_str(), &si, &m_pi) != 0;
+}
+
+bool Program::Running() const { return m_pi.hProcess && WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
+
+bool Program::WaitEnd(DWORD timeoutMs) { return WaitForSingleObject(m_pi.hProcess, timeoutMs) == WAIT_OBJECT_0; }
+
+DWORD Program::ExitCode() const {
+    DWORD code = (DWORD)-1;
+    GetExitCodeProcess(m_pi.hProcess, &code);
+    return code;
+}
+
+HWND Program::WaitMainWindow(DWORD timeoutMs) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND h = FindWindowW(L"MainWnd", nullptr); h; h = FindWindowExW(nullptr, h, L"MainWnd", nullptr)) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(h, &pid);
+                if (pid == m_pi.dwProcessId && IsWindowVisible(h)) return (found = h) != nullptr;
+            }
+            return !Running();
+        },
+        timeoutMs);
+    if (found) m_main = found;
+    return found;
+}
+
+std::vector<HWND> Program::OtherWindows() const {
+    FindWindows f{m_pi.dwProcessId, {}};
+    EnumWindows(CollectVisible, (LPARAM)&f);
+    std::vector<HWND> out;
+    for (HWND h : f.found)
+        if (h != m_main) out.push_back(h);
+    return out;
+}
+
+HWND Program::WaitNewWindow(const std::vector<HWND>& known, DWORD timeoutMs) const {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND h : OtherWindows()) {
+                bool old = false;
+                for (HWND k : known) old = old || k == h;
+                RECT r;
+                // Wine keeps an input-method window of 1 x 1 per thread: not a window a user sees.
+                if (!old && GetWindowRect(h, &r) && r.right - r.left > 8) return (found = h) != nullptr;
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+double Program::Scale() const {
+    RECT c{};
+    GetClientRect(m_main, &c);
+    return (c.right - c.left) / 1000.0;
+}
+
+POINT Program::At(int x, int y) const {
+    POINT p{0, 0};
+    ClientToScreen(m_main, &p);
+    double s = Scale();
+    return POINT{p.x + (LONG)std::lround(x * s), p.y + (LONG)std::lround(y * s)};
+}
+
+RECT Program::Rect(int left, int top, int right, int bottom) const {
+    POINT a = At(left, top), b = At(right, bottom);
+    return RECT{a.x, a.y, b.x, b.y};
+}
+
+bool Program::Click(int x, int y, int button) const {
+    POINT p = At(x, y);
+    return xdisplay::Click(p.x, p.y, button);
+}
+
+int BrightPixels(const RECT& r, int level) {
+    xdisplay::Shot shot;
+    if (!shot.Grab(r)) return -1;
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            uint32_t c = shot.At(x, y);
+            n += (int)((c >> 16) & 255) > level && (int)((c >> 8) & 255) > level && (int)(c & 255) > level;
+        }
+    return n;
+}
+
+int ColourPixels(const RECT& r, uint32_t rgb, int tol) {
+    xdisplay::Shot shot;
+    return shot.Grab(r) ? shot.Count(r, rgb, tol) : -1;
+}
+
+bool ProcessRuns(const wchar_t* exeName) {
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32W e{sizeof(e)};
+    bool found = false;
+    for (BOOL more = Process32FirstW(snap, &e); more && !found; more = Process32NextW(snap, &e))
+        found = _wcsicmp(e.szExeFile, exeName) == 0;
+    CloseHandle(snap);
+    return found;
+}
+
+RECT TrayRect() {
+    RECT r{};
+    HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+    if (!tray) tray = FindWindowW(nullptr, L"Wine System Tray");
+    if (tray) GetWindowRect(tray, &r);
+    return r;
+}
+
+}  // namespace journey
