@@ -259,10 +259,15 @@ bool ProcessRuns(const wchar_t* exeName) {
 }
 
 RECT TrayRect() {
+    // Wine's stand-alone tray window (there is no task bar without a desktop window); its
+    // Win32 window is not one this process can find, so the X server names its place.
     RECT r{};
-    HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
-    if (!tray) tray = FindWindowW(nullptr, L"Wine System Tray");
-    if (tray) GetWindowRect(tray, &r);
+    std::string out;
+    if (xdisplay::RunScript("xwininfo -root -tree | grep '\"Wine System Tray\"' | head -n 1", &out) != 0) return r;
+    int w = 0, h = 0, x = 0, y = 0;
+    size_t at = out.rfind(')');  // after the class names: WIDTHxHEIGHT+X+Y
+    if (at != std::string::npos && sscanf(out.c_str() + at + 1, " %dx%d+%d+%d", &w, &h, &x, &y) == 4)
+        r = RECT{x, y, x + w, y + h};
     return r;
 }
 
