@@ -145,6 +145,9 @@ Program::~Program() {
 }
 
 bool Program::Start() {
+    // A new process has a new simulator: what the last one left is no state of this one.
+    for (const wchar_t* name : {L"state.txt", L"packets-keyboard.txt", L"packets-mouse.txt", L"packets-mousepad.txt", L"packets-headset.txt"})
+        DeleteFileW((m_folders.SimDir() + L"\\" + name).c_str());
     SetEnvironmentVariableW(L"LOCALAPPDATA", m_folders.Root().c_str());
     SetEnvironmentVariableW(L"QUELLON_SIM_STATE", m_folders.SimDir().c_str());
     SetEnvironmentVariableW(L"QUELLON_SIMCONF_DIR", m_folders.ChipDir().c_str());

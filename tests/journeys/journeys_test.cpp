@@ -26,6 +26,16 @@ constexpr int kMenuItemHeight = 32;
 
 constexpr uint32_t kSelectedBlue = 0x2F80ED;
 
+// The keyboard page (skin/XML/DeviceXml/keyboarddevice.xml, LightControl.xml): below the 240 high
+// key area and the profile bar, the lighting panel (inset 10) starts at 433 with the mode list
+// (a 90 wide caption, 8, then 180 wide, 30 high) and, for a mode without sub-lists, the
+// brightness slider (180 wide, its 14 wide thumb, 0..4) in the row below.
+constexpr RECT kModeList{108, 443, 288, 473};
+constexpr int kBrightnessY = 491;
+int BrightnessX(int value) { return 108 + 7 + 166 * value / 4; }
+// Beside the mode list, the button that gives a shareable mode to every device (120 wide, blue).
+constexpr RECT kSameModeButton{300, 446, 412, 470};
+
 // Pixels of strong colour (the rainbow line), which the dark skin has nowhere else there.
 int VividPixels(const RECT& r) {
     xdisplay::Shot shot;
@@ -85,18 +95,21 @@ protected:
     }
 
     // Quits through the tray menu's last item.
-    void QuitFromTray() {
-        std::vector<HWND> before = m_program.OtherWindows();
+    void QuitFromTray() { QuitFromTray(m_program); }
+    void QuitFromTray(Program& program) {
+        std::vector<HWND> before = program.OtherWindows();
         ASSERT_TRUE(ClickTrayIcon(3));
-        HWND menu = m_program.WaitNewWindow(before);
+        HWND menu = program.WaitNewWindow(before);
         ASSERT_NE(menu, nullptr) << "no tray menu";
         RECT r;
         GetWindowRect(menu, &r);
-        int item = (int)(kMenuItemHeight * m_program.Scale());
+        int item = (int)(kMenuItemHeight * program.Scale());
         ASSERT_TRUE(xdisplay::Click((r.left + r.right) / 2, r.bottom - 1 - item / 2));
-        ASSERT_TRUE(m_program.WaitEnd(20000)) << "the program still runs after exit";
-        EXPECT_EQ(m_program.ExitCode(), 0u);
+        ASSERT_TRUE(program.WaitEnd(20000)) << "the program still runs after exit";
+        EXPECT_EQ(program.ExitCode(), 0u);
     }
+
+    RECT Screen(const RECT& design) const { return m_program.Rect(design.left, design.top, design.right, design.bottom); }
 
     UserFolders m_folders;
     Program m_program{m_folders};
@@ -123,6 +136,45 @@ TEST_F(Journey, StartCloseToTrayBackAndQuit) {
     EXPECT_FALSE(IsWindow(m_program.Main()));
     EXPECT_TRUE(WaitUntil([] { return !ProcessRuns(L"QuellonRGB.exe") && !ProcessRuns(L"RededOzuzav.exe"); }, 10000))
         << "a process of the program is left behind";
+}
+
+// Light mode and brightness picked on the keyboard page reach the keyboard's settings block
+// (onboard profile 0: mode code and brightness index at bytes 1 and 2), and a new start of the
+// program shows them again (from the user's profile: the new process has a new simulator). (The colour rows of the lighting panel
+// lie below the page's visible height, so no user can reach them: not picked here.)
+TEST_F(Journey, KeyboardLightingReachesTheDeviceAndComesBack) {
+    StartProgram();
+    auto keyboardLight = [&](int mode, int brightness) {
+        return [=](const SimView& v) {
+            std::vector<BYTE> b = v.devices.count("keyboard") ? v.devices.at("keyboard").Bytes("settings", 0, 3) : std::vector<BYTE>();
+            return b.size() == 3 && b[1] == mode && (brightness < 0 || b[2] == brightness);
+        };
+    };
+    SimView state;
+    ASSERT_TRUE(m_folders.WaitSim(keyboardLight(1, -1), 15000, &state)) << "the keyboard does not start in column wave";
+
+    // The list opens on the current mode (column wave, the first shown); five rows down is static.
+    std::vector<HWND> before = m_program.OtherWindows();
+    ASSERT_TRUE(m_program.Click((kModeList.left + kModeList.right) / 2, (kModeList.top + kModeList.bottom) / 2));
+    ASSERT_NE(m_program.WaitNewWindow(before), nullptr) << "the mode list did not open";
+    ASSERT_TRUE(xdisplay::Keys("Down Down Down Down Down Return"));
+    EXPECT_TRUE(m_folders.WaitSim(keyboardLight(6, -1), 15000, &state)) << "the keyboard's mode is not static";
+
+    ASSERT_TRUE(m_program.Click(BrightnessX(2), kBrightnessY));
+    EXPECT_TRUE(m_folders.WaitSim(keyboardLight(6, 2), 15000, &state)) << "the keyboard's brightness is not 2";
+
+    QuitFromTray();
+
+    Program again(m_folders);
+    ASSERT_TRUE(again.Start());
+    ASSERT_NE(again.WaitMainWindow(), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return BrightPixels(again.Rect(44, 56, 140, 108)) > 20; }));
+    // The page shows a mode that all devices can share (its button beside the list: column wave
+    // has none) and the brightness thumb at 2.
+    auto thumb = [&](int value) { return BrightPixels(again.Rect(BrightnessX(value) - 5, kBrightnessY - 5, BrightnessX(value) + 5, kBrightnessY + 5), 0xD0); };
+    EXPECT_TRUE(WaitUntil([&] { return ColourPixels(again.Rect(kSameModeButton.left, kSameModeButton.top, kSameModeButton.right, kSameModeButton.bottom), kSelectedBlue, 30) > 100 && thumb(2) > thumb(4); }))
+        << " thumb at 2: " << thumb(2) << " at 4: " << thumb(4);
+    QuitFromTray(again);
 }
 
 // The mouse moves from its cable to its receiver and back while the program runs: its tab stays
