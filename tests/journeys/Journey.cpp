@@ -17,18 +17,6 @@ std::wstring BinDir() {
     return path;
 }
 
-std::string ReadShared(const std::wstring& path) {
-    std::string text;
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return text;
-    char buf[65536];
-    DWORD got = 0;
-    while (ReadFile(f, buf, sizeof(buf), &got, nullptr) && got) text.append(buf, got);
-    CloseHandle(f);
-    return text;
-}
-
 std::vector<BYTE> FromHex(const char* p, size_t n) {
     auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
     std::vector<BYTE> out(n / 2);
@@ -59,6 +47,18 @@ BOOL CALLBACK CollectVisible(HWND h, LPARAM param) {
 }
 
 }  // namespace
+
+std::string ReadShared(const std::wstring& path) {
+    std::string text;
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return text;
+    char buf[65536];
+    DWORD got = 0;
+    while (ReadFile(f, buf, sizeof(buf), &got, nullptr) && got) text.append(buf, got);
+    CloseHandle(f);
+    return text;
+}
 
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     DWORD start = GetTickCount();
@@ -233,16 +233,19 @@ bool Program::Click(int x, int y, int button) const {
     return xdisplay::Click(p.x, p.y, button);
 }
 
-int BrightPixels(const RECT& r, int level) {
+int CountPixels(const RECT& r, const std::function<bool(uint32_t)>& test) {
     xdisplay::Shot shot;
     if (!shot.Grab(r)) return -1;
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            uint32_t c = shot.At(x, y);
-            n += (int)((c >> 16) & 255) > level && (int)((c >> 8) & 255) > level && (int)(c & 255) > level;
-        }
+        for (int x = r.left; x < r.right; ++x) n += test(shot.At(x, y));
     return n;
+}
+
+int BrightPixels(const RECT& r, int level) {
+    return CountPixels(r, [level](uint32_t c) {
+        return (int)((c >> 16) & 255) > level && (int)((c >> 8) & 255) > level && (int)(c & 255) > level;
+    });
 }
 
 int ColourPixels(const RECT& r, uint32_t rgb, int tol) {

@@ -81,6 +81,10 @@ private:
     HWND m_main = nullptr;
 };
 
+// The contents of a file that another process may be writing or replacing.
+std::string ReadShared(const std::wstring& path);
+// Pixels of a screen rectangle whose colour (0xRRGGBB) passes the test.
+int CountPixels(const RECT& screen, const std::function<bool(uint32_t)>& test);
 // Pixels of a screen rectangle brighter than `level` in every channel.
 int BrightPixels(const RECT& screen, int level = 0x90);
 // Pixels near a colour (per channel within tol) in a screen rectangle.

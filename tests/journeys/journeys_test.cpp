@@ -38,17 +38,10 @@ constexpr RECT kSameModeButton{300, 446, 412, 470};
 
 // Pixels of strong colour (the rainbow line), which the dark skin has nowhere else there.
 int VividPixels(const RECT& r) {
-    xdisplay::Shot shot;
-    if (!shot.Grab(r)) return -1;
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            uint32_t c = shot.At(x, y);
-            int red = (c >> 16) & 255, green = (c >> 8) & 255, blue = c & 255;
-            int hi = std::max(red, std::max(green, blue)), lo = std::min(red, std::min(green, blue));
-            n += hi - lo > 120;
-        }
-    return n;
+    return CountPixels(r, [](uint32_t c) {
+        int red = (c >> 16) & 255, green = (c >> 8) & 255, blue = c & 255;
+        return std::max(red, std::max(green, blue)) - std::min(red, std::min(green, blue)) > 120;
+    });
 }
 
 class Journey : public ::testing::Test {
@@ -183,15 +176,7 @@ TEST_F(Journey, KeyboardLightingReachesTheDeviceAndComesBack) {
 TEST_F(Journey, MouseChangesLinkAndEveryDeviceUnplugged) {
     StartProgram();
     auto linkLines = [&](const char* prefix) {
-        std::string text;
-        HANDLE f = CreateFileW((m_folders.SimDir() + L"\\packets-mouse.txt").c_str(), GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (f != INVALID_HANDLE_VALUE) {
-            char buf[65536];
-            DWORD got = 0;
-            while (ReadFile(f, buf, sizeof(buf), &got, nullptr) && got) text.append(buf, got);
-            CloseHandle(f);
-        }
+        std::string text = ReadShared(m_folders.SimDir() + L"\\packets-mouse.txt");
         size_t n = 0;
         for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) ++n;
         return n;
