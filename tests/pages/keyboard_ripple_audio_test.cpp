@@ -232,19 +232,121 @@ TEST_F(KeyboardAudioTest, UnknownStyleLeavesTheKeys) {
     for (int k = 0; k < KB_KEYS; ++k) ASSERT_TRUE(SameLed(kb.Led(k), {1, 2, 3}, 4)) << k;
 }
 
-TEST_F(KeyboardAudioTest, EveryStyleStaysInsideTheBoardForAnyBandValue) {
-    // Values from the companion are not to be trusted: extremes must not overflow or index out.
-    for (int style = 0; style <= 6; ++style)
-        for (int value : {INT_MIN, -2000, 0, 1000, 2000, 5000, INT_MAX}) {
-            kb.m_audioLightInfo.audioMode = (BYTE)style;
-            kb.m_audioLightInfo.sevenColor = (BYTE)(value & 1);
-            Deliver(value);
-            kb.EffectAudio();
-            kb.SetLight(29, 4, 0, 0);
-            Deliver(value);
+// What a bar style draws for given band values, one table for the styles that have no test of
+// their own shape above (1 and 6) and for the band values outside the working range, which come
+// from another program and must neither overflow nor reach past the board.
+namespace {
+// Columns first..last of a row (-1: of every row) at this key level; every matrix key not named
+// is dark.
+struct AudioCells {
+    int row, first, last, level;
+};
+// A key whose colour is the wheel colour at this index (rainbow flag set).
+struct AudioWheelSpot {
+    int row, column, wheel;
+};
+struct AudioBands {
+    int fill;                               // every band
+    std::vector<std::pair<int, int>> bands; // then these (index, value)
+};
+struct AudioDrawCase {
+    const char* name;
+    BYTE style;
+    BYTE rainbow;
+    BYTE position;   // effect position before the first step
+    BYTE audioPhase; // audio phase before the first step
+    std::vector<AudioBands> steps;
+    std::vector<AudioCells> cells;
+    std::vector<AudioWheelSpot> spots;
+};
+constexpr int kSilence = 0;
+} // namespace
+
+TEST_F(KeyboardAudioTest, BarStylesLightTheKeysTheirBandsGive) {
+    const std::vector<AudioDrawCase> cases = {
+        // Style 1: per row a left bar ending at column 8 and a right bar starting at column 9.
+        {"wide, silence", 1, 0, 0, 0, {{kSilence}}, {}, {}},
+        {"wide, 2000: both bars 7 and 11 long", 1, 0, 0, 0, {{2000}}, {{-1, 2, 8, 255}, {-1, 9, 19, 255}}, {}},
+        {"wide, 1000", 1, 0, 0, 0, {{1000}}, {{-1, 8, 8, 255}, {-1, 9, 13, 255}}, {}},
+        {"wide, past the range: clamped to a short bar", 1, 0, 0, 0, {{5000}}, {{-1, 9, 9, 255}}, {}},
+        {"wide, INT_MAX", 1, 0, 0, 0, {{INT_MAX}}, {{-1, 9, 9, 255}}, {}},
+        {"wide, INT_MIN", 1, 0, 0, 0, {{INT_MIN}}, {}, {}},
+        // Phase 6 steps to 7: row y's left bar reads band 10 + 3y (mod 25), its right bar 1 + 2y.
+        {"wide, the band of each bar", 1, 0, 0, 6, {{0, {{10, 2000}, {3, 1000}, {0, 1000}}}},
+         {{0, 2, 8, 255}, {1, 9, 13, 255}, {5, 8, 8, 255}}, {}},
+        {"wide, rainbow from position 151", 1, 1, 150, 0, {{2000}}, {{-1, 2, 8, 255}, {-1, 9, 19, 255}},
+         {{0, 2, 172}, {0, 8, 22}, {3, 19, 99}}},
+        // After a silent step the bars' far ends fade; the keys behind them are held.
+        {"wide, silence after 2000", 1, 0, 0, 0, {{2000}, {kSilence}},
+         {{-1, 2, 2, 210}, {-1, 3, 18, 255}, {-1, 19, 19, 210}, {0, 18, 18, 210}}, {}},
+        // Style 6: even rows grow from the right end leftwards, odd rows from column 0.
+        {"alternate, silence: column 0 of the odd rows", 6, 0, 0, 0, {{kSilence}},
+         {{1, 0, 0, 255}, {3, 0, 0, 255}, {5, 0, 0, 255}}, {}},
+        {"alternate, 2000: groups of 2, 2, 3, 4, 5, 5 bands", 6, 0, 0, 0, {{2000}},
+         {{0, 7, 22, 255}, {1, 0, 16, 255}, {2, 0, 22, 255}, {3, 0, 4, 255}, {4, 19, 22, 255}, {5, 0, 4, 255}}, {}},
+        {"alternate, the group of each row; bands 21-24 unused", 6, 0, 0, 0,
+         {{0, {{2, 3000}, {3, 3000}, {21, 9000}, {22, 9000}, {23, 9000}, {24, 9000}}}},
+         {{1, 0, 22, 255}, {3, 0, 0, 255}, {5, 0, 0, 255}}, {}},
+        {"alternate, INT_MAX", 6, 0, 0, 0, {{INT_MAX}},
+         {{0, 19, 22, 255}, {1, 0, 4, 255}, {2, 19, 22, 255}, {3, 0, 4, 255}, {4, 19, 22, 255}, {5, 0, 4, 255}}, {}},
+        {"alternate, INT_MIN", 6, 0, 0, 0, {{INT_MIN}}, {}, {}},
+        // The wheel moves two places for each key that takes a colour, from position 186.
+        {"alternate, rainbow", 6, 1, 185, 0, {{2000}},
+         {{0, 7, 22, 255}, {1, 0, 16, 255}, {2, 0, 22, 255}, {3, 0, 4, 255}, {4, 19, 22, 255}, {5, 0, 4, 255}},
+         {{0, 7, 188}, {0, 18, 18}, {2, 0, 188}, {2, 2, 0}, {2, 22, 40}, {3, 4, 4}}},
+        {"alternate, silence after 2000", 6, 0, 0, 0, {{2000}, {kSilence}},
+         {{0, 7, 7, 210}, {0, 8, 18, 255}, {1, 0, 15, 255}, {1, 16, 16, 210}, {2, 0, 1, 210}, {2, 2, 22, 255},
+          {3, 0, 3, 255}, {3, 4, 4, 210}, {4, 19, 19, 210}, {4, 20, 22, 255}, {5, 0, 3, 255}, {5, 4, 4, 210}}, {}},
+        // Styles 0 and 5 outside the working range.
+        {"bars, INT_MAX: every key", 0, 0, 0, 0, {{INT_MAX}}, {{-1, 0, 22, 255}}, {}},
+        {"bars, INT_MIN", 0, 0, 0, 0, {{INT_MIN}}, {}, {}},
+        {"rows, INT_MAX: clamped to column 0", 5, 0, 0, 0, {{INT_MAX}}, {{-1, 0, 0, 255}}, {}},
+        {"rows, INT_MIN", 5, 0, 0, 0, {{INT_MIN}}, {}, {}},
+    };
+    constexpr BYTE B = 135; // brightness index 2
+    const RgbTriple foreground = {200, 0, 0}, background = {0, 0, 50};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kb.SetLight(29, 2, 1, 0);
+        kb.m_audioLightInfo.audioMode = c.style;
+        kb.m_audioLightInfo.sevenColor = c.rainbow;
+        kb.ResetAudioState();
+        memset(kb.m_keyLevels, 0, sizeof(kb.m_keyLevels));
+        kb.m_effectPhase = c.position;
+        kb.m_audioPhase = c.audioPhase;
+        kb.Mark(1, 2, 3, 4);
+        for (const auto& step : c.steps) {
+            int bands[25];
+            std::fill(bands, bands + 25, step.fill);
+            for (auto [i, v] : step.bands) bands[i] = v;
+            kb.OnAudioSpectrum(bands, 25);
             kb.EffectAudio();
         }
-    SUCCEED();
+        for (int x = 0; x < KB_COLUMNS; ++x)
+            for (int y = 0; y < KB_ROWS; ++y) {
+                const int k = KeyMatrixTable[x][y];
+                if (k == KB_NO_KEY) continue;
+                int level = 0;
+                for (const auto& cells : c.cells)
+                    if ((cells.row == y || cells.row == -1) && x >= cells.first && x <= cells.last) level = cells.level;
+                const LedColour led = kb.Led(k);
+                if (level == 0) {
+                    EXPECT_LT(kb.m_keyLevels[k], 10) << "dark at " << x << "," << y;
+                    EXPECT_TRUE(SameLed(led, background, B)) << "background at " << x << "," << y;
+                    continue;
+                }
+                EXPECT_EQ(level, kb.m_keyLevels[k]) << "at " << x << "," << y;
+                EXPECT_EQ((B * level) >> 8, led.level) << "at " << x << "," << y;
+                if (!c.rainbow) {
+                    EXPECT_TRUE(SameLed(led, foreground, led.level)) << "at " << x << "," << y;
+                }
+            }
+        for (const auto& spot : c.spots) {
+            const int k = KeyMatrixTable[spot.column][spot.row];
+            EXPECT_TRUE(SameLed(kb.Led(k), ColourWheelTable[spot.wheel], kb.Led(k).level))
+                << "wheel at " << spot.column << "," << spot.row;
+        }
+    }
 }
 
 TEST_F(KeyboardAudioTest, RandomBarsStrikeOnePeakPerFall) {
