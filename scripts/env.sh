@@ -21,19 +21,27 @@ ensure_prefix() {
 }
 
 # Starts Xvfb on a free display unless a display is given; sets XVFB_PID when started.
+# Xvfb chooses the free display itself and reports its number only once it takes connections:
+# two scripts starting together never share a display, and on a loaded machine nothing runs
+# before the display is there.
 XVFB_PID=""
 start_xvfb() {
   if [ -n "${DISPLAY:-}" ] && [ "${1:-}" != force ]; then return; fi
-  local n
-  for n in $(seq 91 140); do
-    [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
-    Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 1 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-    export DISPLAY=:$n
-    return
+  local report n=""
+  report=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$report" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 1 1200); do
+    n=$(head -n1 "$report" 2>/dev/null)
+    [ -n "$n" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
-  echo "no free display for Xvfb" >&2; return 1
+  rm -f "$report"
+  if [ -z "$n" ]; then
+    echo "Xvfb did not start" >&2; XVFB_PID=""; return 1
+  fi
+  export DISPLAY=:$n
 }
 
 # A persistent server, and Wine's own services started now with no inherited output, so that
