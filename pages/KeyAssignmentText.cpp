@@ -32,7 +32,6 @@ const FunctionName kEditShortcuts[] = {
     {0x22, 0, 6, L"custem_new"},        {0x22, 0, 7, L"custem_save"}, {0x22, 0, 8, L"custem_open"}};
 
 const wchar_t* const kRecoilKeyNames[4] = {L"gun_1_txt", L"gun_2_txt", L"gun_3_txt", L"gun_4_txt"};
-const int kMousePageType = 2;
 
 template <size_t N>
 const wchar_t* FindByP1(const FunctionName (&table)[N], BYTE p1) {
@@ -105,7 +104,7 @@ bool CTarnockUSBDevice::DescribeAssignment(const KeyFunction& f, CDuiString& tex
         return true;
     case 0x72:
         // The mouse's recoil keys name their gun; the keyboard has none.
-        if (m_deviceType != kMousePageType) {
+        if (m_deviceType != DEVICE_TYPE_MOUSE) {
             text = L"关闭";
             return true;
         }
@@ -113,7 +112,7 @@ bool CTarnockUSBDevice::DescribeAssignment(const KeyFunction& f, CDuiString& tex
         break;
     case 0xD0:
         // The keyboard's M1 to M5; the mouse has no such keys.
-        if (m_deviceType == kMousePageType) {
+        if (m_deviceType == DEVICE_TYPE_MOUSE) {
             text = L"关闭";
             return true;
         }

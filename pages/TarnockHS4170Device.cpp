@@ -22,7 +22,7 @@ BYTE* NewBuffer() {
 } // namespace
 
 CTarnockHS4170Device::CTarnockHS4170Device() {
-    SetDeviceType(7, 0);
+    SetDeviceType(DEVICE_TYPE_HEADSET, 0);
     m_recordCount = 0;
     m_chaseCounter = 0;
 }
@@ -75,14 +75,14 @@ void CTarnockHS4170Device::BuildPage() {
             keep(child, child->GetUserData());
         }
         if (!m_keyLightLayout) m_keyLightLayout = layoutControl;
-        SetUpProfileBar(7);
-        SetUpLightPanel(7);
+        SetUpProfileBar(DEVICE_TYPE_HEADSET);
+        SetUpLightPanel(DEVICE_TYPE_HEADSET);
         if (CControlUI* c = FindSubControl(L"MagicControlItem"))
             m_magicPanel = static_cast<CMagicControlUI*>(c->GetInterface(L"MagicControl"));
-        if (m_magicPanel) m_magicPanel->SetDeviceType(7);
+        if (m_magicPanel) m_magicPanel->SetDeviceType(DEVICE_TYPE_HEADSET);
         if (CControlUI* c = FindSubControl(L"Voice4170ControlItem"))
             m_voicePanel = static_cast<CVoice4170ControlUI*>(c->GetInterface(L"Voice4170Control"));
-        if (m_voicePanel) m_voicePanel->SetDeviceType(7);
+        if (m_voicePanel) m_voicePanel->SetDeviceType(DEVICE_TYPE_HEADSET);
     }
     if (!m_setValue) {
         m_setValue = NewBuffer();

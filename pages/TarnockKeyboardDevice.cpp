@@ -19,7 +19,7 @@ KeyboardSystemSettings UnpackSystemStages(uint32_t a, uint32_t b, uint32_t c) {
 } // namespace
 
 CTarnockKeyboardDevice::CTarnockKeyboardDevice() : m_profileData(std::make_unique<CKeyboardProfiledata>()) {
-    m_deviceType = 1;
+    m_deviceType = DEVICE_TYPE_KEYBOARD;
     memset(m_keyToLed, 255, sizeof(m_keyToLed));
     memset(m_keyToSlot, 255, sizeof(m_keyToSlot));
     SetRandomSource(nullptr);
@@ -98,9 +98,9 @@ void CTarnockKeyboardDevice::BuildPage() {
         }
     }
     if (!m_keyLightLayout) m_keyLightLayout = layoutControl;
-    SetUpProfileBar(1);
+    SetUpProfileBar(DEVICE_TYPE_KEYBOARD);
     SetUpLightPanel(m_deviceType);
-    const KeyPanels panels = SetUpKeyPanels(1);
+    const KeyPanels panels = SetUpKeyPanels(DEVICE_TYPE_KEYBOARD);
     m_macroControl = panels.macros;
     m_keySetControl = panels.keys;
 }

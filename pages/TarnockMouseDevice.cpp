@@ -17,7 +17,7 @@ const BYTE MouseButtonSlotTable[MOUSE_BUTTON_COUNT][3] = {
 };
 
 CTarnockMouseDevice::CTarnockMouseDevice() : m_coarseModelWord(QUELLON_MOUSE_COARSE_MODEL_WORD) {
-    m_deviceType = 2;
+    m_deviceType = DEVICE_TYPE_MOUSE;
     m_recordCount = 0;
     ClearLevels();
     m_columnMarks[0] = 1;
@@ -90,9 +90,9 @@ void CTarnockMouseDevice::BuildPage() {
     }
     if (!m_keyLightLayout) return;
 
-    SetUpProfileBar(2);
-    SetUpLightPanel(2);
-    const KeyPanels panels = SetUpKeyPanels(2);
+    SetUpProfileBar(DEVICE_TYPE_MOUSE);
+    SetUpLightPanel(DEVICE_TYPE_MOUSE);
+    const KeyPanels panels = SetUpKeyPanels(DEVICE_TYPE_MOUSE);
     m_macroControl = panels.macros;
     m_keySetControl = panels.keys;
     m_shootControl = dynamic_cast<CShootControlUI*>(FindPageChild(L"ShootControlItem"));

@@ -9,7 +9,7 @@ using namespace DuiLib;
 const int MousePadLedPairTable[7][2] = {{1, 14}, {2, 13}, {3, 12}, {4, 11}, {5, 10}, {6, 9}, {7, 8}};
 
 CTarnockMousePadDevice::CTarnockMousePadDevice() {
-    m_deviceType = 3;
+    m_deviceType = DEVICE_TYPE_MOUSEPAD;
     m_recordCount = 0;
     m_chaseCounter = 0;
     // The chase effects light only the LEDs whose column mark is set: the first mark starts

@@ -93,7 +93,7 @@ void CTarnockUSBDevice::SetDeviceId(const HidDeviceId& id) {
 
 void CTarnockUSBDevice::SetSoftwareLighting(int on) {
     m_softwareLighting = on;
-    if (on && m_deviceType == 1) m_commandChannel.EnterSoftwareLighting();
+    if (on && m_deviceType == DEVICE_TYPE_KEYBOARD) m_commandChannel.EnterSoftwareLighting();
 }
 
 void CTarnockUSBDevice::SetPowerControl(CMpDevicePowerUI* panel) {
@@ -266,7 +266,7 @@ void CTarnockUSBDevice::SetFunctionSwitch(int type) {
     case 3:
     case 8: outer = 1; innerToo = false; break;
     case 4:
-        if (m_deviceType == 1 || m_deviceType == 2) {
+        if (m_deviceType == DEVICE_TYPE_KEYBOARD || m_deviceType == DEVICE_TYPE_MOUSE) {
             outer = 3;
             innerToo = false;
         } else {
