@@ -138,17 +138,7 @@ void CTarnockUSBDevice::LightMarkedLeds() {
         if (m_columnMarks[i]) m_keyLevels[i] = 255;
 }
 
-void CTarnockUSBDevice::RotateColumnMarks(int direction) {
-    if (direction) {
-        BYTE last = m_columnMarks[COLUMN_MARK_COUNT - 1];
-        memmove(m_columnMarks + 1, m_columnMarks, COLUMN_MARK_COUNT - 1);
-        m_columnMarks[0] = last;
-    } else {
-        BYTE first = m_columnMarks[0];
-        memmove(m_columnMarks, m_columnMarks + 1, COLUMN_MARK_COUNT - 1);
-        m_columnMarks[COLUMN_MARK_COUNT - 1] = first;
-    }
-}
+void CTarnockUSBDevice::RotateColumnMarks(int direction) { RotateMarkRange(COLUMN_MARK_COUNT, direction); }
 
 void CTarnockUSBDevice::ClearLevels() {
     memset(m_keyLevels, 0, sizeof(m_keyLevels));
@@ -166,5 +156,53 @@ void CTarnockUSBDevice::RotateMarkRange(int count, int direction) {
         BYTE first = m_columnMarks[0];
         memmove(m_columnMarks, m_columnMarks + 1, count - 1);
         m_columnMarks[count - 1] = first;
+    }
+}
+
+// ---- the mouse pad's and the headset's chases ----------------------------------------------------------
+
+const BYTE ChaseLedPairTable[7][2] = {{1, 14}, {2, 13}, {3, 12}, {4, 11}, {5, 10}, {6, 9}, {7, 8}};
+
+void CTarnockUSBDevice::LightMarkedChaseLeds() {
+    const int n = EffectLedCount() < COLUMN_MARK_COUNT ? EffectLedCount() : COLUMN_MARK_COUNT;
+    for (int i = 0; i < n; ++i)
+        if (m_columnMarks[i]) m_keyLevels[i] = 255;
+}
+
+void CTarnockUSBDevice::ChaseStep(ChaseShape shape, int fadeMode) {
+    const bool pairs = shape == ChaseShape::LedPairs;
+    const int count = EffectLedCount() < MAX_PAGE_KEYS ? EffectLedCount() : MAX_PAGE_KEYS;
+    const BYTE direction = m_lightInfo.direction;
+    const BYTE bright = BrightnessLevel(m_lightInfo.brightness);
+    m_effectPhase = StepPhase(direction, 192, m_effectPhase, 1);
+    if (m_chaseCounter >= 2) {
+        m_chaseCounter = 0;
+        LightMarkedChaseLeds();
+        if (pairs) RotateMarkRange(8, direction == 0);
+        else RotateMarkRange(COLUMN_MARK_COUNT, direction != 0);
+    }
+    ++m_chaseCounter;
+    const int steps = pairs ? 7 : count;
+    for (int i = 0; i < steps; ++i) {
+        const int first = pairs ? ChaseLedPairTable[i][0] : i;
+        const int second = pairs ? ChaseLedPairTable[i][1] : -1;
+        FadeLevel(i, fadeMode);
+        RgbTriple colour = {m_lightInfo.red, m_lightInfo.green, m_lightInfo.blue};
+        if (m_lightInfo.multiColor) {
+            m_effectPhase = (BYTE)(m_effectPhase + 12);
+            int pos = m_effectPhase;
+            if (pos >= 192) pos -= 192;
+            // The colour follows the chase while its head is lit: the LED keeps what it shows.
+            const bool headLit = direction ? m_keyLevels[0] != 0 : (count > 0 && m_keyLevels[count - 1] != 0);
+            if (headLit && first < count) {
+                const LedColour& kept = m_ledColours[first];
+                colour = {kept.red, kept.green, kept.blue};
+            } else {
+                colour = ColourWheelTable[pos];
+            }
+        }
+        const BYTE level = (BYTE)(bright * m_keyLevels[i] / 256);
+        for (int led : {first, second})
+            if (led >= 0 && led < count) m_ledColours[led] = LedColour{colour[0], colour[1], colour[2], level};
     }
 }

@@ -4,8 +4,6 @@
 #include "HidApi.h"
 #include "TarnockHS4170Device.h"
 
-const BYTE ChaseLedPairTable[7][2] = {{1, 14}, {2, 13}, {3, 12}, {4, 11}, {5, 10}, {6, 9}, {7, 8}};
-
 namespace {
 constexpr BYTE kBankA = 0x22;
 constexpr BYTE kBankB = 0x44;
@@ -45,11 +43,6 @@ void BuildHeadsetLedFrame(const BYTE red[16], const BYTE green[16], const BYTE b
 
 // ---- effects ----------------------------------------------------------------------------------
 
-void CTarnockHS4170Device::EffectBreathing() { CTarnockUSBDevice::EffectBreathing(); }
-void CTarnockHS4170Device::EffectStatic() { CTarnockUSBDevice::EffectStatic(); }
-void CTarnockHS4170Device::EffectSpectrum() { CTarnockUSBDevice::EffectSpectrum(); }
-void CTarnockHS4170Device::EffectFlash() { CTarnockUSBDevice::EffectFlash(); }
-
 void CTarnockHS4170Device::EffectWave() {
     const LightInfo& s = m_lightInfo;
     const BYTE level = BrightnessLevel(s.brightness);
@@ -74,80 +67,9 @@ void CTarnockHS4170Device::EffectWave() {
     }
 }
 
-void CTarnockHS4170Device::LightMarkedLeds() {
-    const int n = m_ledCount < COLUMN_MARK_COUNT ? m_ledCount : COLUMN_MARK_COUNT;
-    for (int i = 0; i < n && i < MAX_PAGE_KEYS; ++i)
-        if (m_columnMarks[i]) m_keyLevels[i] = 255;
-}
-
-void CTarnockHS4170Device::RotateMarkRange(int n, bool forward) {
-    if (n > COLUMN_MARK_COUNT) n = COLUMN_MARK_COUNT;
-    if (n < 2) return;
-    if (forward) {
-        const BYTE last = m_columnMarks[n - 1];
-        memmove(m_columnMarks + 1, m_columnMarks, n - 1);
-        m_columnMarks[0] = last;
-    } else {
-        const BYTE first = m_columnMarks[0];
-        memmove(m_columnMarks, m_columnMarks + 1, n - 1);
-        m_columnMarks[n - 1] = first;
-    }
-}
-
-void CTarnockHS4170Device::ChaseStep(bool perLed) {
-    const LightInfo& s = m_lightInfo;
-    const BYTE d = s.direction;
-    const BYTE level = BrightnessLevel(s.brightness);
-    const int leds = EffectLedCount();
-    m_effectPhase = StepPhase(d, 192, m_effectPhase, 1);
-    if (m_chaseCounter >= 2) {
-        m_chaseCounter = 0;
-        LightMarkedLeds();
-        if (perLed) RotateMarkRange(23, d != 0);
-        else RotateMarkRange(8, d == 0);
-    }
-    ++m_chaseCounter;
-    // The colour follows the chase while its head is lit: the LED keeps what it shows.
-    auto pick = [&](int keepFrom, RgbTriple& out) {
-        if (!s.multiColor) {
-            out = {s.red, s.green, s.blue};
-            return;
-        }
-        m_effectPhase = (BYTE)(m_effectPhase + 12);
-        int c = m_effectPhase;
-        if (c >= 192) c -= 192;
-        const bool headLit = d != 0 ? m_keyLevels[0] != 0 : (leds > 0 && m_keyLevels[leds - 1] != 0);
-        if (headLit && keepFrom >= 0 && keepFrom < leds) {
-            const LedColour& own = m_ledColours[keepFrom];
-            out = {own.red, own.green, own.blue};
-        } else {
-            out = ColourWheelTable[c];
-        }
-    };
-    if (perLed) {
-        const int n = leds < MAX_PAGE_KEYS ? leds : MAX_PAGE_KEYS;
-        for (int i = 0; i < n; ++i) {
-            FadeLevel(i, s.mode);
-            RgbTriple c;
-            pick(i, c);
-            m_ledColours[i] = LedColour{c[0], c[1], c[2], (BYTE)((level * m_keyLevels[i]) >> 8)};
-        }
-        return;
-    }
-    for (int g = 0; g < 7; ++g) {
-        FadeLevel(g, s.mode);
-        RgbTriple c;
-        pick(ChaseLedPairTable[g][0], c);
-        const BYTE l = (BYTE)((level * m_keyLevels[g]) >> 8);
-        for (int k = 0; k < 2; ++k) {
-            const int led = ChaseLedPairTable[g][k];
-            if (led < leds) m_ledColours[led] = LedColour{c[0], c[1], c[2], l};
-        }
-    }
-}
-
-void CTarnockHS4170Device::EffectGroupChase() { ChaseStep(false); }
-void CTarnockHS4170Device::EffectLedChase() { ChaseStep(true); }
+// The headset fades its chases by the light settings' mode.
+void CTarnockHS4170Device::EffectGroupChase() { ChaseStep(ChaseShape::LedPairs, m_lightInfo.mode); }
+void CTarnockHS4170Device::EffectLedChase() { ChaseStep(ChaseShape::EachLed, m_lightInfo.mode); }
 
 // ---- frame ------------------------------------------------------------------------------------
 

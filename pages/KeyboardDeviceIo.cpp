@@ -63,16 +63,8 @@ void CTarnockKeyboardDevice::BuildKeyLedMap() {
 // ---- settings record -------------------------------------------------------------------------------
 
 BYTE CTarnockKeyboardDevice::DeviceModeCode(int mode) const {
-    if (mode == 29 || mode == 30) return 254;
-    if (mode >= 31 || mode < 0) mode = 0;
-    // A mode list shorter than the mode leaves the mode's own number as its code.
-    return mode < (int)m_defaultLightValues.size() ? (BYTE)m_defaultLightValues[mode] : (BYTE)mode;
-}
-
-int CTarnockKeyboardDevice::LightModeOfCode(BYTE code) const {
-    for (size_t i = 0; i < m_defaultLightValues.size(); ++i)
-        if (m_defaultLightValues[i] == code) return (int)i;
-    return code;
+    if (mode == 29 || mode == 30) return KB_STREAMED_MODE_CODE;
+    return ::DeviceModeCode(m_defaultLightValues, mode, KB_MODE_COUNT);
 }
 
 int CTarnockKeyboardDevice::WriteLightSettings(int profile, int leadByte, int /*flag*/, int /*screenWidth*/,
@@ -80,24 +72,19 @@ int CTarnockKeyboardDevice::WriteLightSettings(int profile, int leadByte, int /*
     const std::array<uint32_t, 3> stages = m_profileData->GetSystemStages();
     const LightInfo light = m_profileData->GetLightInfo();
     if (m_defaultLightValues.empty()) LoadNameLists();
-    BYTE record[KB_SETTINGS_RECORD_SIZE] = {};
-    record[0] = (BYTE)leadByte;
-    record[1] = DeviceModeCode(light.mode);
-    record[2] = light.brightness;
-    record[3] = (BYTE)(4 - light.speed);
-    record[4] = light.direction;
-    record[5] = light.multiColor;
-    record[6] = light.red;
-    record[7] = light.green;
-    record[8] = light.blue;
-    record[18] = light.customMode;
-    record[19] = (BYTE)stages[2];         // WFlag
-    record[20] = (BYTE)stages[1];         // Key6Flag
-    record[21] = (BYTE)(stages[2] >> 16); // WinFlag
-    record[22] = (BYTE)(stages[1] >> 16); // PollingRate
-    record[26] = light.customGroup;
+    KeyboardSettingsRecord record{};
+    record.light = LightSettingsHead::OfLight((BYTE)leadByte, light);
+    record.light.mode = DeviceModeCode(light.mode);
+    record.light.speed = DeviceSpeedByte(light.speed);
+    record.customMode = light.customMode;
+    record.wFlag = (BYTE)stages[2];
+    record.key6Flag = (BYTE)stages[1];
+    record.winFlag = (BYTE)(stages[2] >> 16);
+    record.pollingRate = (BYTE)(stages[1] >> 16);
+    record.customGroup = light.customGroup;
     if (m_commandChannel.m_isOpen) m_commandChannel.BeginConfig();
-    const int written = m_commandChannel.WriteBlock(record, KB_SETTINGS_RECORD_SIZE, profile * KB_SETTINGS_STRIDE);
+    const int written =
+        m_commandChannel.WriteBlock(record.Bytes(), KB_SETTINGS_RECORD_SIZE, profile * KB_SETTINGS_STRIDE);
     m_commandChannel.EndConfig();
     return written;
 }
@@ -113,28 +100,29 @@ int CTarnockKeyboardDevice::ReadDeviceSettings(int& profile) {
         profile = m_mirror.profile;
         return 0;
     }
-    BYTE record[KB_SETTINGS_RECORD_SIZE] = {};
-    if (m_commandChannel.ReadBlock(record, KB_SETTINGS_RECORD_SIZE, number * KB_SETTINGS_STRIDE) != 1) {
+    KeyboardSettingsRecord record{};
+    if (m_commandChannel.ReadBlock(record.Bytes(), KB_SETTINGS_RECORD_SIZE, number * KB_SETTINGS_STRIDE) != 1) {
         profile = m_mirror.profile;
         return 0;
     }
     m_mirror.profile = number;
-    record[0] = number;
-    memcpy(m_lastDeviceRecord, record, sizeof(record));
+    record.light.profile = number;
+    m_lastDeviceRecord = record;
     profile = number;
 
     if (m_defaultLightValues.empty()) LoadNameLists();
     const BYTE previousMode = m_mirror.mode;
-    m_mirror.mode = (BYTE)LightModeOfCode(record[1]);
-    m_mirror.brightness = record[2];
-    m_mirror.speed = SpeedIndexOfDeviceByte(record[3]);
-    m_mirror.direction = record[4];
-    m_mirror.multiColor = record[5];
-    m_mirror.red = record[6];
-    m_mirror.green = record[7];
-    m_mirror.blue = record[8];
-    m_mirror.customMode = record[18];
-    m_mirror.customGroup = record[26];
+    const LightSettingsHead& light = record.light;
+    m_mirror.mode = (BYTE)LightModeOfCode(m_defaultLightValues, light.mode);
+    m_mirror.brightness = light.brightness;
+    m_mirror.speed = SpeedIndexOfDeviceByte(light.speed);
+    m_mirror.direction = light.direction;
+    m_mirror.multiColor = light.multiColor;
+    m_mirror.red = light.red;
+    m_mirror.green = light.green;
+    m_mirror.blue = light.blue;
+    m_mirror.customMode = record.customMode;
+    m_mirror.customGroup = record.customGroup;
 
     m_lightInfo.mode = m_mirror.mode;
     m_lightInfo.brightness = m_mirror.brightness;
@@ -147,9 +135,9 @@ int CTarnockKeyboardDevice::ReadDeviceSettings(int& profile) {
     m_lightInfo.customMode = m_mirror.customMode;
     if (m_mirror.mode != previousMode) SetUpLightMode(m_mirror.mode);
 
-    m_system.Key6Flag = record[20];
-    m_system.WinFlag = record[21];
-    m_system.WFlag = record[19];
+    m_system.Key6Flag = record.key6Flag;
+    m_system.WinFlag = record.winFlag;
+    m_system.WFlag = record.wFlag;
     const std::array<uint32_t, 3> stages = GetSystemStages();
     m_profileData->SetSystemStages(stages[0], stages[1], stages[2]);
     m_profileData->SetLightInfo(m_lightInfo);

@@ -19,33 +19,30 @@ void CTarnockMouseDevice::ReadDeviceLayout(int /*unused*/) {
 }
 
 int CTarnockMouseDevice::ReadDeviceSettings(int& onboardProfile, int /*unused*/) {
-    BYTE block[MOUSE_SETTINGS_READ_SIZE] = {};
+    MouseSettingsRecord block{};
     CHidCommandChannel& ch = m_commandChannel;
     ch.m_sameMode = FALSE;
     if (!ch.m_isOpen) return 0;
     if (!LinkUp()) return 0;
     BYTE current = 0;
     if (ch.ReadBlock(&current, 1, 0) != HID_RESULT_OK) return 0;
-    if (ch.ReadBlock(block, MOUSE_SETTINGS_READ_SIZE, current * MOUSE_SETTINGS_STRIDE) != HID_RESULT_OK) return 0;
+    if (ch.ReadBlock(block.Bytes(), MOUSE_SETTINGS_READ_SIZE, current * MOUSE_SETTINGS_STRIDE) != HID_RESULT_OK) return 0;
     m_onboardProfile = current;
-    block[0] = current;
+    block.light.profile = current;
     onboardProfile = current;
-    for (size_t i = 0; i < m_defaultLightValues.size(); ++i) {
-        if (m_defaultLightValues[i] == block[1]) {
-            block[1] = (BYTE)i;
-            break;
-        }
-    }
-    block[9] = 0;
-    memcpy(m_settingsBlock, block, sizeof(m_settingsBlock));
+    // The page's copy keeps the mode's position but the device's speed byte.
+    block.light.mode = (BYTE)LightModeOfCode(m_defaultLightValues, block.light.mode);
+    block.unused9 = 0;
+    m_settingsBlock = block;
 
-    m_mouseLight.mode = block[1];
-    m_mouseLight.brightness = block[2];
-    m_mouseLight.speed = SpeedIndexOfDeviceByte(block[3]);
-    m_mouseLight.multiColor = block[5];
-    m_mouseLight.red = block[6];
-    m_mouseLight.green = block[7];
-    m_mouseLight.blue = block[8];
+    const LightSettingsHead& light = block.light;
+    m_mouseLight.mode = light.mode;
+    m_mouseLight.brightness = light.brightness;
+    m_mouseLight.speed = SpeedIndexOfDeviceByte(light.speed);
+    m_mouseLight.multiColor = light.multiColor;
+    m_mouseLight.red = light.red;
+    m_mouseLight.green = light.green;
+    m_mouseLight.blue = light.blue;
     m_lightInfo.mode = m_mouseLight.mode;
     m_lightInfo.brightness = m_mouseLight.brightness;
     m_lightInfo.speed = m_mouseLight.speed;
@@ -54,43 +51,33 @@ int CTarnockMouseDevice::ReadDeviceSettings(int& onboardProfile, int /*unused*/)
     m_lightInfo.green = m_mouseLight.green;
     m_lightInfo.blue = m_mouseLight.blue;
 
-    m_profile.SetStageActive(block[12]);
+    m_profile.SetStageActive(block.stageActive);
     m_profile.SetLightInfo(m_lightInfo);
     m_profile.SaveProfile();
     return 1;
 }
 
 int CTarnockMouseDevice::WriteLightSettings(int profile, int firstByte, int byte59, int screenWidth, int screenHeight) {
-    BYTE block[MOUSE_SETTINGS_WRITE_SIZE] = {};
+    MouseSettingsRecord block{};
     const LightInfo light = m_profile.GetLightInfo();
     const std::vector<DPIStage> stages = m_profile.GetDPIStages();
     const std::array<uint32_t, 3> system = m_profile.GetSystemStages();
 
-    block[0] = (BYTE)firstByte;
-    // Mode index to the device's mode code; an index the device has no code for (ten modes)
-    // counts as mode 0, and where the template lists no code the index goes as it is.
-    const int mode = light.mode >= 10 ? 0 : light.mode;
-    block[1] = mode < (int)m_defaultLightValues.size() ? (BYTE)m_defaultLightValues[mode] : (BYTE)mode;
-    block[2] = light.brightness;
-    block[3] = (BYTE)(4 - light.speed);
-    block[4] = light.direction;
-    block[5] = light.multiColor;
-    block[6] = light.red;
-    block[7] = light.green;
-    block[8] = light.blue;
-    block[11] = (BYTE)(system[2] >> 16);
-    block[12] = (BYTE)m_profile.GetStageActive();
-    for (int i = 0; i < MOUSE_DPI_STAGE_COUNT && i < (int)stages.size(); ++i)
-        memcpy(&block[14 + 9 * i], &stages[i], sizeof(DPIStage));
-    block[59] = (BYTE)byte59;
-    block[60] = (BYTE)screenWidth;
-    block[61] = (BYTE)(screenWidth >> 8);
-    block[62] = (BYTE)screenHeight;
-    block[63] = (BYTE)(screenHeight >> 8);
+    block.light = LightSettingsHead::OfLight((BYTE)firstByte, light);
+    block.light.mode = DeviceModeCode(m_defaultLightValues, light.mode, MOUSE_MODE_COUNT);
+    block.light.speed = DeviceSpeedByte(light.speed);
+    block.pollingRate = (BYTE)(system[2] >> 16);
+    block.stageActive = (BYTE)m_profile.GetStageActive();
+    for (int i = 0; i < MOUSE_DPI_STAGE_COUNT && i < (int)stages.size(); ++i) block.stages[i] = stages[i];
+    block.callerFlag = (BYTE)byte59;
+    block.screenWidth[0] = (BYTE)screenWidth;
+    block.screenWidth[1] = (BYTE)(screenWidth >> 8);
+    block.screenHeight[0] = (BYTE)screenHeight;
+    block.screenHeight[1] = (BYTE)(screenHeight >> 8);
     for (const CorrectInfo& c : m_profile.GetCorrectInfo()) {
         if (c.CorrectSelect) {
-            block[64] = c.CorrectMinSq;
-            block[65] = c.CorrectPixThresh;
+            block.correctMinSq = c.CorrectMinSq;
+            block.correctPixThresh = c.CorrectPixThresh;
             break;
         }
     }
@@ -101,7 +88,7 @@ int CTarnockMouseDevice::WriteLightSettings(int profile, int firstByte, int byte
         ch.BeginConfig();
     }
     if (ch.m_is24G && (!ch.m_isOpen || !ch.QueryOnline())) return 0;
-    const int written = ch.WriteBlock(block, MOUSE_SETTINGS_WRITE_SIZE, profile * MOUSE_SETTINGS_STRIDE);
+    const int written = ch.WriteBlock(block.Bytes(), MOUSE_SETTINGS_WRITE_SIZE, profile * MOUSE_SETTINGS_STRIDE);
     if (ch.m_is24G && (!ch.m_isOpen || !ch.QueryOnline())) return 0;
     ch.EndConfig();
     return written;

@@ -23,8 +23,8 @@ BYTE* NewBuffer() {
 
 CTarnockHS4170Device::CTarnockHS4170Device() {
     SetDeviceType(DEVICE_TYPE_HEADSET, 0);
+    m_pageProfile = &m_profileData;
     m_recordCount = 0;
-    m_chaseCounter = 0;
 }
 
 CTarnockHS4170Device::~CTarnockHS4170Device() {
@@ -47,33 +47,12 @@ void CTarnockHS4170Device::InitPage() {
 
 void CTarnockHS4170Device::BuildPage() {
     if (m_pageXml.IsEmpty()) {
-        SetLedCount(0);
-        SetKeyCount(0);
-        m_ledColours.clear();
-        m_lightButtons.clear();
-        m_keyButtons.clear();
+        // Without a skin the base empties the counts and the button and colour vectors.
+        CTarnockUSBDevice::InitPage();
         return;
     }
     CControlUI* layoutControl = FindSubControl(L"hs4170_device_key_light");
-    auto* layout = layoutControl ? static_cast<IContainerUI*>(layoutControl->GetInterface(DUI_CTR_ICONTAINER)) : nullptr;
-    if (layout) {
-        auto keep = [this](CControlUI* child, const CDuiString& text) {
-            CDuiString prefix;
-            int index = 0;
-            if (!SplitNameIndex(text, prefix, index) || index < 0) return;
-            if (prefix.CompareNoCase(L"key_") == 0 && index < (int)m_keyButtons.size()) {
-                m_keyButtons[index] = child;
-            } else if (prefix.CompareNoCase(L"light_") == 0 && index < (int)m_lightButtons.size()) {
-                m_lightButtons[index] = child;
-                ShowLightOnButton(child, 0xFFFFFF, 255);
-            }
-        };
-        for (int i = 0; i < layout->GetCount(); ++i) {
-            CControlUI* child = layout->GetItemAt(i);
-            if (!child || _wcsicmp(child->GetClass(), L"DeviceKeyButton") != 0) continue;
-            keep(child, child->GetName());
-            keep(child, child->GetUserData());
-        }
+    if (TakeKeyButtons(layoutControl, KEY_BUTTON | LIGHT_BUTTON, KEY_BUTTON | LIGHT_BUTTON)) {
         if (!m_keyLightLayout) m_keyLightLayout = layoutControl;
         SetUpProfileBar(DEVICE_TYPE_HEADSET);
         SetUpLightPanel(DEVICE_TYPE_HEADSET);
@@ -94,30 +73,6 @@ void CTarnockHS4170Device::BuildPage() {
 }
 
 // ---- profiles -------------------------------------------------------------------------------------
-
-void CTarnockHS4170Device::SetProfilePaths() {
-    const CDuiString dir = GetUserDataDir();
-    // The template depends on the device folder, which is set after construction.
-    m_profileData.SetDefaultProfilePath(GetDefaultProfilePath());
-    m_profileData.SetProfilePath(dir + m_profileName + L".Json");
-    m_profileData.SetLightConfigPath(dir + m_lightConfigName + L".config");
-}
-
-CDuiString CTarnockHS4170Device::GetProfilePath() { return m_profileData.GetProfilePath(); }
-
-void CTarnockHS4170Device::SaveProfile() { m_profileData.SaveProfile(); }
-
-void CTarnockHS4170Device::SetDeviceKindIndex(int index) {
-    CTarnockUSBDevice::SetDeviceKindIndex(index);
-    m_profileData.SetProfileIndex(0);
-}
-
-void CTarnockHS4170Device::SetLightSettings(LightInfo info) {
-    CTarnockUSBDevice::SetLightSettings(info);
-    m_profileData.SetLightInfo(m_lightInfo);
-}
-
-LightInfo CTarnockHS4170Device::GetLightSettings() { return m_lightInfo; }
 
 int CTarnockHS4170Device::LoadProfile() {
     SetProfilePaths();
@@ -149,14 +104,7 @@ void CTarnockHS4170Device::LoadDefaultProfile() {
 
 int CTarnockHS4170Device::ApplyProfile() {
     m_lightInfo = m_profileData.GetLightInfo();
-    BYTE* r = m_settingsRecord.bytes;
-    r[1] = m_lightInfo.mode;
-    r[2] = m_lightInfo.brightness;
-    r[3] = m_lightInfo.speed;
-    r[5] = m_lightInfo.multiColor;
-    r[6] = m_lightInfo.red;
-    r[7] = m_lightInfo.green;
-    r[8] = m_lightInfo.blue;
+    m_settingsRecord.light.TakeLightOf(m_lightInfo);
     ReplaceKeyEffects(m_profileData.GetLightList());
     m_profileData.LoadLightEffectIndex(m_profileData.GetLightConfigPath());
     ReplaceLightRecords(m_profileData.GetLEDEffectList());
@@ -228,39 +176,28 @@ void CTarnockHS4170Device::RefreshControls() {
 int CTarnockHS4170Device::ReadLightSettings(int& p) {
     // The page's own light thread steps again.
     m_commandChannel.m_sameMode = FALSE;
-    BYTE* r = m_settingsRecord.bytes;
-    BYTE profile = r[0];
+    BYTE profile = m_settingsRecord.light.profile;
     if (m_commandChannel.m_isOpen) {
         BYTE number = 0;
         m_commandChannel.ReadBlock(&number, 1, 0);
         profile = number;
         BYTE block[HEADSET_RECORD_READ_SIZE] = {};
         m_commandChannel.ReadBlock(block, HEADSET_RECORD_READ_SIZE, profile * HEADSET_RECORD_READ_STRIDE);
-        memcpy(r, block, sizeof(m_settingsRecord.bytes));
+        memcpy(m_settingsRecord.Bytes(), block, sizeof(m_settingsRecord));
     } else {
-        memset(r, 0, sizeof(m_settingsRecord.bytes));
+        m_settingsRecord = HeadsetSettingsRecord{};
     }
-    r[0] = profile;
-    for (size_t i = 0; i < m_defaultLightValues.size(); ++i) {
-        if (m_defaultLightValues[i] == r[1]) {
-            r[1] = (BYTE)i;
-            break;
-        }
-    }
-    r[3] = SpeedIndexOfDeviceByte(r[3]);
+    m_settingsRecord.light.profile = profile;
+    TakeWorkingForm(m_settingsRecord, m_defaultLightValues);
     p = profile;
     return 1;
 }
 
 int CTarnockHS4170Device::WriteLightSettings(int p, int, int, int, int) {
-    BYTE device[sizeof(m_settingsRecord.bytes)];
-    memcpy(device, m_settingsRecord.bytes, sizeof(device));
     // A mode index outside the list (a list file that lost entries) goes out as it stands.
-    const int index = device[1];
-    if (index < (int)m_defaultLightValues.size()) device[1] = (BYTE)m_defaultLightValues[index];
-    device[3] = (BYTE)(4 - device[3]);
+    const HeadsetSettingsRecord device = DeviceFormOf(m_settingsRecord, m_defaultLightValues, LIGHT_MODES_UNBOUNDED);
     if (m_commandChannel.m_isOpen) m_commandChannel.BeginConfig();
-    const int written = m_commandChannel.WriteBlock(device, sizeof(device), p * HEADSET_RECORD_WRITE_STRIDE);
+    const int written = m_commandChannel.WriteBlock(device.Bytes(), sizeof(device), p * HEADSET_RECORD_WRITE_STRIDE);
     m_commandChannel.EndConfig();
     return written;
 }

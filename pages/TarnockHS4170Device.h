@@ -13,12 +13,8 @@ class CMagicControlUI;
 // WM_DEVICE_PROFILE_INDEX and WM_DEVICE_STATUS, sent to the main window as the mouse pad does.
 #include "MousePageMessages.h"
 
-// The headset's settings record of one onboard profile. In working form byte 1 is the index of
-// the light mode in the page's light-mode list and byte 3 the speed index; on the device they
-// are the mode code and 4 - speed index. Bytes 4 and 9..20 are kept as read.
-struct HeadsetSettingsRecord {
-    BYTE bytes[21];
-};
+// The headset's settings record of one onboard profile is a HeadsetSettingsRecord
+// (LightSettingsRecord.h): its direction and its last 12 bytes are kept as read.
 // Read at p x 25 and written at p x 64 on purpose: that is how the headset's firmware lays out
 // and takes its records, and every write goes to onboard profile 0 (the page passes slot 0).
 constexpr int HEADSET_RECORD_READ_SIZE = 27;
@@ -31,9 +27,6 @@ constexpr int HEADSET_LED_COUNT = 13;
 // The twelve reports of one frame from the per-LED levels (red, green, blue; LEDs 0..12).
 void BuildHeadsetLedFrame(const BYTE red[16], const BYTE green[16], const BYTE blue[16],
                           BYTE reports[12][HEADSET_LED_REPORT_SIZE]);
-
-// The pairs of LED numbers that the group chase lights together.
-extern const BYTE ChaseLedPairTable[7][2];
 
 unsigned __stdcall HeadsetLightThreadProc(void* param);
 unsigned __stdcall HeadsetSyncThreadProc(void* param);
@@ -48,10 +41,6 @@ public:
     // ---- page (base slots) ---------------------------------------------------------------
     void InitPage() override;
     int ApplyProfile() override;
-    void EffectBreathing() override;
-    void EffectStatic() override;
-    void EffectSpectrum() override;
-    void EffectFlash() override;
     void SendLightFrame() override;
     void OnDeviceConnected() override;
     void ReloadDeviceSettings() override;
@@ -63,14 +52,7 @@ public:
     int WriteLightSettings(int p, int profileByte = 0, int flag = 0, int screenWidth = 0,
                            int screenHeight = 0) override;
     void LoadNameLists() override;
-    void LightMarkedLeds() override;
-    void SetProfilePaths() override;
-    DuiLib::CDuiString GetProfilePath() override;
-    void SaveProfile() override;
-    void SetDeviceKindIndex(int index) override;
-    void SetLightSettings(LightInfo info) override;
     void BuildPage() override;
-    LightInfo GetLightSettings() override;
     void EffectWave() override;
     void EffectGroupChase() override;
     void EffectLedChase() override;
@@ -85,9 +67,6 @@ public:
     void CloseSyncInterface();
     void StartSyncThread();
     void StopSyncThread();
-    // n := min(n, 23); forward: the first n marks move one place up, the last becoming the
-    // first; otherwise one place down, the first becoming the last.
-    void RotateMarkRange(int n, bool forward);
 
     // ---- audio chip ---------------------------------------------------------------------------
     void InitAudioChip();
@@ -119,16 +98,14 @@ public:
     int UsageCount0404() const { return m_usage0404Count; }
 
     // The light thread's mode and speed come from the settings record.
-    int GetThreadLightMode() override { return m_settingsRecord.bytes[1]; }
-    int GetThreadSpeedIndex() override { return m_settingsRecord.bytes[3]; }
+    int GetThreadLightMode() override { return m_settingsRecord.light.mode; }
+    int GetThreadSpeedIndex() override { return m_settingsRecord.light.speed; }
     void OnSyncUsage(int which, USHORT usage) override;
 
     // Message boxes of the audio chip's set-up; tests replace it (null: the system's).
     static void SetMessageBoxHook(int (*hook)(const wchar_t* text));
 
 protected:
-    // Chase effects share everything but their loop.
-    void ChaseStep(bool perLed);
     // The sliders' band values, or the stored ones where a slider is missing.
     std::vector<int> SliderBandValues();
     void ShowBandValues();
@@ -145,7 +122,6 @@ protected:
     CMagicControlUI* m_magicPanel = nullptr;
     HeadsetAudioSettings m_audioSettings{};
     HeadsetSettingsRecord m_settingsRecord{};
-    BYTE m_chaseCounter = 0;
     // Device notifications (before Windows Vista only).
     BOOL m_notifyPending = FALSE;
     HDEVNOTIFY m_deviceNotify = nullptr;

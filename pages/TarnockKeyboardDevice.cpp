@@ -20,6 +20,7 @@ KeyboardSystemSettings UnpackSystemStages(uint32_t a, uint32_t b, uint32_t c) {
 
 CTarnockKeyboardDevice::CTarnockKeyboardDevice() : m_profileData(std::make_unique<CKeyboardProfiledata>()) {
     m_deviceType = DEVICE_TYPE_KEYBOARD;
+    m_pageProfile = m_profileData.get();
     memset(m_keyToLed, 255, sizeof(m_keyToLed));
     memset(m_keyToSlot, 255, sizeof(m_keyToSlot));
     SetRandomSource(nullptr);
@@ -71,32 +72,13 @@ void CTarnockKeyboardDevice::InitPage() {
 
 void CTarnockKeyboardDevice::BuildPage() {
     if (m_pageXml.IsEmpty()) {
-        SetKeyCount(0);
-        SetLedCount(0);
-        CSingleLock lock(&m_effectLock, TRUE);
-        m_ledColours.clear();
-        m_lightButtons.clear();
-        m_keyButtons.clear();
+        // Without a skin the base empties the counts and the button and colour vectors.
+        CTarnockUSBDevice::InitPage();
         return;
     }
     CControlUI* layoutControl = FindPageChild(L"keyboard_device_key_light");
     if (!layoutControl) return;
-    auto* layout = static_cast<IContainerUI*>(layoutControl->GetInterface(DUI_CTR_ICONTAINER));
-    if (layout) {
-        for (int i = 0; i < layout->GetCount(); ++i) {
-            CControlUI* child = layout->GetItemAt(i);
-            if (!child || wcscmp(child->GetClass(), L"DeviceKeyButton") != 0) continue;
-            CDuiString prefix;
-            int index = 0;
-            if (!SplitNameIndex(child->GetName(), prefix, index) || index < 0) continue;
-            if (prefix.CompareNoCase(L"key_") == 0 && index < (int)m_keyButtons.size()) {
-                m_keyButtons[index] = child;
-            } else if (prefix.CompareNoCase(L"light_") == 0 && index < (int)m_lightButtons.size()) {
-                m_lightButtons[index] = child;
-                ShowLightOnButton(child, 0xFFFFFF, 255);
-            }
-        }
-    }
+    TakeKeyButtons(layoutControl, KEY_BUTTON | LIGHT_BUTTON, 0);
     if (!m_keyLightLayout) m_keyLightLayout = layoutControl;
     SetUpProfileBar(DEVICE_TYPE_KEYBOARD);
     SetUpLightPanel(m_deviceType);
@@ -116,20 +98,8 @@ void CTarnockKeyboardDevice::LoadNameLists() {
 
 // ---- profile ---------------------------------------------------------------------------------------
 
-void CTarnockKeyboardDevice::SetProfilePaths() {
-    const CDuiString dir = GetUserDataDir();
-    m_profileData->SetProfilePath(dir + m_profileName + L".Json");
-    m_profileData->SetLightConfigPath(dir + m_lightConfigName + L".config");
-}
-
-CDuiString CTarnockKeyboardDevice::GetProfilePath() { return m_profileData->GetProfilePath(); }
-
-void CTarnockKeyboardDevice::SaveProfile() { m_profileData->SaveProfile(); }
-
-void CTarnockKeyboardDevice::SetDeviceKindIndex(int index) {
-    CTarnockUSBDevice::SetDeviceKindIndex(index);
-    m_profileData->SetProfileIndex(0);
-}
+// The keyboard gives its profile data the template path when it loads a profile, not here.
+void CTarnockKeyboardDevice::SetProfilePaths() { SetUserProfilePaths(); }
 
 void CTarnockKeyboardDevice::TakeProfileFrom(const CDuiString& path) {
     m_profileData->LoadProfile(path);
@@ -212,11 +182,6 @@ void CTarnockKeyboardDevice::PruneMacroAssignments() {
     if (changed) SetKeyAssignments(m_keyList);
     LoadNameLists();
     if (changed) ShowKeyAssignments();
-}
-
-void CTarnockKeyboardDevice::SetLightSettings(LightInfo info) {
-    CTarnockUSBDevice::SetLightSettings(info);
-    m_profileData->SetLightInfo(m_lightInfo);
 }
 
 void CTarnockKeyboardDevice::SetAudioLightSettings(AudioLightInfo info) {

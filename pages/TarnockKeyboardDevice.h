@@ -38,8 +38,28 @@ struct KeyboardSystemSettings {
 
 // A 27-byte record at a 25-byte stride is what the keyboard's firmware reads and writes (records
 // overlap by two bytes); keep it so, and keep every write addressing onboard profile 0.
-constexpr int KB_SETTINGS_RECORD_SIZE = 27;
+#pragma pack(push, 1)
+struct KeyboardSettingsRecord {
+    LightSettingsHead light;
+    BYTE unused9[9];  // written 0
+    BYTE customMode;  // custom (ZZCC) mode
+    BYTE wFlag;
+    BYTE key6Flag;
+    BYTE winFlag;
+    BYTE pollingRate; // written, not read back
+    BYTE unused23[3]; // written 0
+    BYTE customGroup; // read back into the settings mirror only
+
+    BYTE* Bytes() { return reinterpret_cast<BYTE*>(this); }
+    const BYTE* Bytes() const { return reinterpret_cast<const BYTE*>(this); }
+};
+#pragma pack(pop)
+constexpr int KB_SETTINGS_RECORD_SIZE = sizeof(KeyboardSettingsRecord);
+static_assert(KB_SETTINGS_RECORD_SIZE == 27, "the keyboard's settings record is 27 bytes");
 constexpr int KB_SETTINGS_STRIDE = 25;
+// The modes the keyboard has a code for (29 and 30, the streamed modes, share code 254).
+constexpr int KB_MODE_COUNT = 31;
+constexpr BYTE KB_STREAMED_MODE_CODE = 254;
 constexpr int KB_MACRO_HEADER_SIZE = 16;
 
 class CKeySetControlUI;
@@ -76,10 +96,6 @@ public:
     void LoadNameLists() override;
     void SetFunctionSwitch(int type) override;
     void SetProfilePaths() override;
-    DuiLib::CDuiString GetProfilePath() override;
-    void SaveProfile() override;
-    void SetDeviceKindIndex(int index) override;
-    void SetLightSettings(LightInfo info) override;
     void SetAudioLightSettings(AudioLightInfo info) override;
     AudioLightInfo GetAudioLightSettings(bool takeShownColour) override;
     void SelectKey(int index) override;
@@ -187,7 +203,7 @@ public:
     CKeyboardProfiledata& Profile() { return *m_profileData; }
     const BYTE* KeyToLed() const { return m_keyToLed; }
     const BYTE* KeyToSlot() const { return m_keyToSlot; }
-    const BYTE* LastDeviceRecord() const { return m_lastDeviceRecord; }
+    const BYTE* LastDeviceRecord() const { return m_lastDeviceRecord.Bytes(); }
     // The random source of the sparkle, the twinkles and the scripted ripple (rand by default).
     void SetRandomSource(int (*source)());
     // The running total of the audio ripple, one for the whole program.
@@ -223,9 +239,8 @@ protected:
     Json::Value ReadMacroConfig();
     // Loads the profile file at path and takes its key list, light and system settings.
     void TakeProfileFrom(const DuiLib::CDuiString& path);
-    // The settings record's device mode code of a light mode, and back.
+    // The settings record's device mode code of a light mode.
     BYTE DeviceModeCode(int mode) const;
-    int LightModeOfCode(BYTE code) const;
     // Looks an option up below the page.
     DuiLib::COptionUI* FindOption(LPCTSTR name);
 
@@ -234,7 +249,7 @@ protected:
     BYTE m_deviceKeyMap[HID_MAX_DATA_LENGTH] = {};
     KeyboardSettingsMirror m_mirror{};
     BYTE m_onboardProfileHigh = 0;
-    BYTE m_lastDeviceRecord[KB_SETTINGS_RECORD_SIZE] = {};
+    KeyboardSettingsRecord m_lastDeviceRecord{};
     BYTE m_keyToLed[KB_KEYS];
     BYTE m_keyToSlot[KB_KEYS];
     // Profile and key list.

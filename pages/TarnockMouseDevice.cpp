@@ -18,6 +18,7 @@ const BYTE MouseButtonSlotTable[MOUSE_BUTTON_COUNT][3] = {
 
 CTarnockMouseDevice::CTarnockMouseDevice() : m_coarseModelWord(QUELLON_MOUSE_COARSE_MODEL_WORD) {
     m_deviceType = DEVICE_TYPE_MOUSE;
+    m_pageProfile = &m_profile;
     m_recordCount = 0;
     ClearLevels();
     m_columnMarks[0] = 1;
@@ -50,42 +51,12 @@ void CTarnockMouseDevice::BuildPage() {
     for (int p = 0; p < tabs->GetCount(); ++p) {
         CControlUI* panel = tabs->GetItemAt(p);
         if (!panel || _wcsicmp(panel->GetClass(), L"SelectPanel") != 0) continue;
-        auto* buttons = static_cast<IContainerUI*>(panel->GetInterface(DUI_CTR_ICONTAINER));
-        for (int b = 0; buttons && b < buttons->GetCount(); ++b) {
-            CControlUI* button = buttons->GetItemAt(b);
-            if (!button || _wcsicmp(button->GetClass(), L"DeviceKeyButton") != 0) continue;
-            CDuiString prefix;
-            int index = 0;
-            if (SplitNameIndex(button->GetName(), prefix, index) && index >= 0) {
-                if (prefix.CompareNoCase(L"key_") == 0) {
-                    if (index < (int)m_keyButtons.size()) m_keyButtons[index] = button;
-                } else if (prefix.CompareNoCase(L"light_") == 0) {
-                    if (index < (int)m_lightButtons.size()) {
-                        m_lightButtons[index] = button;
-                        ShowLightOnButton(button, 255, 255);
-                        ShowLightOnButton(button, 0xFFFFFF, 255);
-                    }
-                } else if (prefix.CompareNoCase(L"light_0_") == 0) {
-                    if (index < (int)m_mouseLightButtons.size()) {
-                        m_mouseLightButtons[index] = button;
-                        ShowLightOnButton(button, 255, 255);
-                    } else {
-                        m_mouseLightButtons.push_back(button);
-                    }
-                    ShowLightOnButton(button, 0xFFFFFF, 255);
-                    if (!m_mouseLightPanel) m_mouseLightPanel = panel;
-                }
-            }
-            prefix.Empty();
-            index = 0;
-            if (SplitNameIndex(button->GetUserData(), prefix, index) && prefix.CompareNoCase(L"light_") == 0 &&
-                index >= 0 && index < (int)m_lightButtons.size()) {
-                m_lightButtons[index] = button;
-                ShowLightOnButton(button, 255, 255);
-                ShowLightOnButton(button, 0xFFFFFF, 255);
-            }
+        ForEachKeyButton(panel, [this, panel](CControlUI* button) {
+            TakeButtonByText(button, button->GetName(), KEY_BUTTON | LIGHT_BUTTON);
+            TakeMouseLightButton(button, panel);
+            TakeButtonByText(button, button->GetUserData(), LIGHT_BUTTON);
             if (button->GetToolTip().CompareNoCase(L"logo") == 0) m_logoButton = button;
-        }
+        });
         if (!m_keyLightLayout) m_keyLightLayout = panel;
     }
     if (!m_keyLightLayout) return;
@@ -106,30 +77,19 @@ void CTarnockMouseDevice::BuildPage() {
     ShowMouseOptionPage(0);
 }
 
+// A "light_0_N" button is one of the mouse's own light buttons (shown lit white); one beyond
+// their count is added.
+void CTarnockMouseDevice::TakeMouseLightButton(CControlUI* button, CControlUI* panel) {
+    CDuiString prefix;
+    int index = 0;
+    if (!SplitNameIndex(button->GetName(), prefix, index) || index < 0 || prefix.CompareNoCase(L"light_0_") != 0) return;
+    if (index < (int)m_mouseLightButtons.size()) m_mouseLightButtons[index] = button;
+    else m_mouseLightButtons.push_back(button);
+    ShowLightOnButton(button, 0xFFFFFF, 255);
+    if (!m_mouseLightPanel) m_mouseLightPanel = panel;
+}
+
 // ---- profile ----------------------------------------------------------------------------------
-
-void CTarnockMouseDevice::SetProfilePaths() {
-    const CDuiString dir = GetUserDataDir();
-    // The template the profile data falls back to when the user's file lacks the mouse's
-    // entry: taken at construction it had no device folder yet and named no file.
-    m_profile.SetDefaultProfilePath(GetDefaultProfilePath());
-    m_profile.SetProfilePath(dir + m_profileName + L".Json");
-    m_profile.SetLightConfigPath(dir + m_lightConfigName + L".config");
-}
-
-DuiLib::CDuiString CTarnockMouseDevice::GetProfilePath() { return m_profile.GetProfilePath(); }
-
-void CTarnockMouseDevice::SaveProfile() { m_profile.SaveProfile(); }
-
-void CTarnockMouseDevice::SetDeviceKindIndex(int kind) {
-    CTarnockUSBDevice::SetDeviceKindIndex(kind);
-    m_profile.SetProfileIndex(0);
-}
-
-void CTarnockMouseDevice::SetLightSettings(LightInfo info) {
-    CTarnockUSBDevice::SetLightSettings(info);
-    m_profile.SetLightInfo(m_lightInfo);
-}
 
 void CTarnockMouseDevice::SetFunctionSwitch(int type) {
     CTarnockUSBDevice::SetFunctionSwitch(type);
@@ -278,8 +238,8 @@ void CTarnockMouseDevice::OnSyncUsage(int which, USHORT usage) {
 
 void CTarnockMouseDevice::OnDeviceProfileSwitch(USHORT usage) {
     int profile = m_onboardProfile;
-    int stage = m_settingsBlock[12];
+    int stage = m_settingsBlock.stageActive;
     if (!ApplyProfileSwitchUsage(usage, profile, &stage)) return;
     m_onboardProfile = (BYTE)profile;
-    m_settingsBlock[12] = (BYTE)stage;
+    m_settingsBlock.stageActive = (BYTE)stage;
 }

@@ -5,6 +5,7 @@
 // exchanges them with the mouse: the settings block per onboard profile, the key table, the
 // macro data and the recoil data.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 #include "MouseProfiledata.h"
@@ -32,12 +33,38 @@ struct MouseSystemStages {
     uint16_t PollingRate; // "ReportStages"."StageActive"
 };
 
-// Sizes of the settings block: read whole, written up to the correction values.
-constexpr int MOUSE_SETTINGS_READ_SIZE = 71;
-constexpr int MOUSE_SETTINGS_WRITE_SIZE = 66;
-constexpr int MOUSE_SETTINGS_STRIDE = 128;
 constexpr int MOUSE_BUTTON_COUNT = 11;
 constexpr int MOUSE_DPI_STAGE_COUNT = 5;
+// The modes the mouse has a code for.
+constexpr int MOUSE_MODE_COUNT = 10;
+
+// The mouse's settings block of one onboard profile. The page reads it whole and writes it up
+// to the correction values; its light settings are in the device form (LightSettingsRecord.h).
+#pragma pack(push, 1)
+struct MouseSettingsRecord {
+    LightSettingsHead light;
+    BYTE unused9;      // written 0, and cleared in the page's copy of a read
+    BYTE unused10;
+    BYTE pollingRate;  // the low byte of the profile's "ReportStages"."StageActive"
+    BYTE stageActive;  // the active DPI stage
+    BYTE unused13;
+    DPIStage stages[MOUSE_DPI_STAGE_COUNT];
+    BYTE callerFlag;   // the writer's argument (1 from every caller)
+    BYTE screenWidth[2];  // low byte first
+    BYTE screenHeight[2];
+    BYTE correctMinSq;    // of the selected sensor correction preset
+    BYTE correctPixThresh;
+    BYTE unwritten[5];    // read, never written
+
+    BYTE* Bytes() { return reinterpret_cast<BYTE*>(this); }
+    const BYTE* Bytes() const { return reinterpret_cast<const BYTE*>(this); }
+};
+#pragma pack(pop)
+static_assert(sizeof(MouseSettingsRecord) == 71, "the mouse's settings block is 71 bytes");
+// Sizes of the settings block: read whole, written up to the correction values.
+constexpr int MOUSE_SETTINGS_READ_SIZE = sizeof(MouseSettingsRecord);
+constexpr int MOUSE_SETTINGS_WRITE_SIZE = offsetof(MouseSettingsRecord, unwritten);
+constexpr int MOUSE_SETTINGS_STRIDE = 128;
 // The map value of a button that has no slot in the device's LED layout.
 constexpr int MOUSE_NO_SLOT = 170;
 // The recoil record goes to addresses from 0 in 16-bit words, and its own lengths and offsets are
@@ -79,11 +106,6 @@ public:
     int WriteLightSettings(int profile, int firstByte, int byte59, int screenWidth, int screenHeight) override;
     void LoadNameLists() override;
     void SetFunctionSwitch(int type) override;
-    void SetProfilePaths() override;
-    DuiLib::CDuiString GetProfilePath() override;
-    void SaveProfile() override;
-    void SetDeviceKindIndex(int kind) override;
-    void SetLightSettings(LightInfo info) override;
     void EffectWave() override;
     void EffectGroupChase() override;
     void EffectPulse() override;
@@ -156,7 +178,7 @@ public:
     // ---- state --------------------------------------------------------------------------------
     int GetOnboardProfile() const { return m_onboardProfile; }
     const MouseLightRecord& GetMouseLight() const { return m_mouseLight; }
-    const BYTE* GetSettingsBlock() const { return m_settingsBlock; }
+    const BYTE* GetSettingsBlock() const { return m_settingsBlock.Bytes(); }
     const BYTE* GetLedLayout() const { return m_ledLayout; }
     CMouseProfiledata& ProfileData() { return m_profile; }
     const std::vector<DuiLib::CControlUI*>& MouseLightButtons() const { return m_mouseLightButtons; }
@@ -181,10 +203,11 @@ protected:
     DuiLib::CControlUI* FindCached(DuiLib::CControlUI*& cache, LPCTSTR name);
     void ShowSelected(DuiLib::CControlUI* option, bool selected);
     void ShowMouseLightOnButtons();
+    void TakeMouseLightButton(DuiLib::CControlUI* button, DuiLib::CControlUI* panel);
 
     BYTE m_onboardProfile = 0;
     MouseLightRecord m_mouseLight{};
-    BYTE m_settingsBlock[MOUSE_SETTINGS_READ_SIZE] = {};
+    MouseSettingsRecord m_settingsBlock{};
     std::vector<KeyListEntry> m_keyList;
     std::vector<DPIStage> m_dpiStages;
     MouseSystemStages m_systemStages{};

@@ -1,6 +1,7 @@
 #include "TarnockUSBDevice.h"
 #include <shlobj.h>
 #include <cstring>
+#include "BasicProfiledata.h"
 #include "DebugOutput.h"
 #include "DeviceKeyButtonUI.h"
 #include "DeviceProfileUI.h"
@@ -136,6 +137,38 @@ CDuiString CTarnockUSBDevice::GetUserDataDir() const {
     return path;
 }
 
+// ---- profile ---------------------------------------------------------------------------------------
+
+void CTarnockUSBDevice::SetProfilePaths() {
+    if (!m_pageProfile) return;
+    // The template depends on the device folder, which is set after construction.
+    m_pageProfile->SetDefaultProfilePath(GetDefaultProfilePath());
+    SetUserProfilePaths();
+}
+
+void CTarnockUSBDevice::SetUserProfilePaths() {
+    if (!m_pageProfile) return;
+    const CDuiString dir = GetUserDataDir();
+    m_pageProfile->SetProfilePath(dir + m_profileName + L".Json");
+    m_pageProfile->SetLightConfigPath(dir + m_lightConfigName + L".config");
+}
+
+CDuiString CTarnockUSBDevice::GetProfilePath() { return m_pageProfile ? m_pageProfile->GetProfilePath() : CDuiString(); }
+
+void CTarnockUSBDevice::SaveProfile() {
+    if (m_pageProfile) m_pageProfile->SaveProfile();
+}
+
+void CTarnockUSBDevice::SetDeviceKindIndex(int index) {
+    m_deviceKindIndex = index;
+    if (m_pageProfile) m_pageProfile->SetProfileIndex(0);
+}
+
+void CTarnockUSBDevice::SetLightSettings(LightInfo info) {
+    m_lightInfo = info;
+    if (m_pageProfile) m_pageProfile->SetLightInfo(m_lightInfo);
+}
+
 BYTE CTarnockUSBDevice::StepPhase(BYTE forward, BYTE limit, BYTE phase, BYTE step) {
     if (forward) {
         BYTE next = (BYTE)(phase + step);
@@ -149,8 +182,11 @@ BYTE CTarnockUSBDevice::StepPhase(BYTE forward, BYTE limit, BYTE phase, BYTE ste
 
 void CTarnockUSBDevice::InitPage() {
     if (m_pageXml.IsEmpty()) {
+        // Without a skin the page has no buttons and no LEDs; the light thread may be walking
+        // the colours.
         SetKeyCount(0);
         SetLedCount(0);
+        CSingleLock lock(&m_effectLock, TRUE);
         m_ledColours.clear();
         m_lightButtons.clear();
         m_keyButtons.clear();
@@ -165,22 +201,36 @@ void CTarnockUSBDevice::InitPage() {
         }
     }
     if (!m_keyLightLayout) return;
-    auto* layout = static_cast<IContainerUI*>(m_keyLightLayout->GetInterface(DUI_CTR_ICONTAINER));
-    if (!layout) return;
-    for (int i = 0; i < layout->GetCount(); ++i) {
-        CControlUI* child = layout->GetItemAt(i);
-        if (!child || _wcsicmp(child->GetClass(), L"DeviceKeyButton") != 0) continue;
-        CDuiString prefix;
-        int index = 0;
-        if (SplitNameIndex(child->GetName(), prefix, index) && prefix.CompareNoCase(L"key_") == 0 && index >= 0 &&
-            index < (int)m_keyButtons.size())
-            m_keyButtons[index] = child;
-        prefix.Empty();
-        index = 0;
-        if (SplitNameIndex(child->GetUserData(), prefix, index) && prefix.CompareNoCase(L"light_") == 0 && index >= 0 &&
-            index < (int)m_lightButtons.size()) {
-            m_lightButtons[index] = child;
-            ShowLightOnButton(child, 0xFFFFFF, 255);
+    TakeKeyButtons(m_keyLightLayout, KEY_BUTTON, LIGHT_BUTTON);
+}
+
+bool CTarnockUSBDevice::TakeKeyButtons(CControlUI* container, unsigned nameRoles, unsigned userDataRoles) {
+    return ForEachKeyButton(container, [this, nameRoles, userDataRoles](CControlUI* button) {
+        TakeButtonByText(button, button->GetName(), nameRoles);
+        if (userDataRoles) TakeButtonByText(button, button->GetUserData(), userDataRoles);
+    });
+}
+
+bool CTarnockUSBDevice::ForEachKeyButton(CControlUI* container, const std::function<void(CControlUI*)>& take) {
+    auto* items = container ? static_cast<IContainerUI*>(container->GetInterface(DUI_CTR_ICONTAINER)) : nullptr;
+    if (!items) return false;
+    for (int i = 0; i < items->GetCount(); ++i) {
+        CControlUI* child = items->GetItemAt(i);
+        if (child && _wcsicmp(child->GetClass(), L"DeviceKeyButton") == 0) take(child);
+    }
+    return true;
+}
+
+void CTarnockUSBDevice::TakeButtonByText(CControlUI* button, const CDuiString& text, unsigned roles) {
+    CDuiString prefix;
+    int index = 0;
+    if (!SplitNameIndex(text, prefix, index) || index < 0) return;
+    if ((roles & KEY_BUTTON) && prefix.CompareNoCase(L"key_") == 0) {
+        if (index < (int)m_keyButtons.size()) m_keyButtons[index] = button;
+    } else if ((roles & LIGHT_BUTTON) && prefix.CompareNoCase(L"light_") == 0) {
+        if (index < (int)m_lightButtons.size()) {
+            m_lightButtons[index] = button;
+            ShowLightOnButton(button, 0xFFFFFF, 255);
         }
     }
 }

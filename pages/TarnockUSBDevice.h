@@ -15,8 +15,10 @@
 #include "HidCommandChannel.h"
 #include "HidDeviceId.h"
 #include "JsonFile.h"
+#include "LightSettingsRecord.h"
 #include "ProfileTypes.h"
 
+class CBasicProfiledata;
 class CDeviceOptionUI;
 class CMpDevicePowerUI;
 class CLightControlUI;
@@ -39,6 +41,9 @@ struct LedColour {
 };
 static_assert(sizeof(LedColour) == 4, "an LED entry is 4 bytes");
 
+// The pairs of LED numbers that the group chase of the mouse pad and the headset lights together.
+extern const BYTE ChaseLedPairTable[7][2];
+
 // Start parameter of every page thread.
 struct DeviceThreadParam {
     CTarnockUSBDevice* page;
@@ -59,11 +64,6 @@ int FindKeyboardKeyRow(BYTE code, BYTE p1, BYTE p2);
 inline DWORD LedButtonColourWord(BYTE red, BYTE green, BYTE blue) {
     return (DWORD)red | (DWORD)blue << 8 | (DWORD)green << 16;
 }
-
-// The devices keep the speed reversed (4 fastest .. 0 slowest). A byte above 4 from a device
-// would give a speed index the tables have no row for, and it would be saved into the
-// profile: it counts as 4.
-inline BYTE SpeedIndexOfDeviceByte(BYTE deviceSpeed) { return (BYTE)(4 - (deviceSpeed > 4 ? 4 : deviceSpeed)); }
 
 // What a page's light thread runs: per light mode its effect (null: the light-record player)
 // and the ticks between two steps per speed index; how it counts ticks; what follows a pass.
@@ -207,14 +207,26 @@ public:
     // Rotates the first count column marks (at most 23) by one place, towards higher numbers
     // when direction is non-zero.
     void RotateMarkRange(int count, int direction);
+    // The mouse pad's and the headset's chases (light modes "LED chase" and "group chase"): every
+    // second step the LEDs whose column mark is set light up and the marks move on; each LED, or
+    // each pair of ChaseLedPairTable, fades by the rules of fadeMode and shows the fixed colour,
+    // or (colourful) the next wheel colour, keeping its own while the chase's head is lit.
+    enum class ChaseShape { EachLed, LedPairs };
+    void ChaseStep(ChaseShape shape, int fadeMode);
     virtual void SetFunctionSwitch(int type);
     virtual int GetFunctionSwitch() { return m_functionType; }
-    virtual void SetProfilePaths() {}
-    virtual DuiLib::CDuiString GetProfilePath() { return DuiLib::CDuiString(); }
-    virtual void SaveProfile() {}
-    virtual void SetDeviceKindIndex(int index) { m_deviceKindIndex = index; }
+    // The profile operations work on the page's profile data (see m_pageProfile); a page
+    // without one keeps only its own settings.
+    // The template path, then the user's profile ("<profile name>.Json") and light-effect file
+    // ("<light config name>.config") in the user data folder.
+    virtual void SetProfilePaths();
+    virtual DuiLib::CDuiString GetProfilePath();
+    virtual void SaveProfile();
+    // The kind's profiles start again at index 0.
+    virtual void SetDeviceKindIndex(int index);
     virtual int GetDeviceKindIndex() { return m_deviceKindIndex; }
-    virtual void SetLightSettings(LightInfo info) { m_lightInfo = info; }
+    // The light settings become the working ones and the profile's.
+    virtual void SetLightSettings(LightInfo info);
     virtual void SetAudioLightSettings(AudioLightInfo info);
     virtual AudioLightInfo GetAudioLightSettings(bool takeShownColour);
     virtual void SelectKey(int index) { m_selectedKey = index; }
@@ -334,6 +346,8 @@ public:
     BYTE* ColumnMarks() { return m_columnMarks; }
 
 protected:
+    // The chases light the marked LEDs among the first 23 LEDs.
+    void LightMarkedChaseLeds();
     DWORD Now() const { return m_tickSource(); }
     void SleepMs(DWORD ms) const { m_sleep(ms); }
     // Every LED the effects cover (a byte counter in the device's firmware reaches 256 at most).
@@ -341,6 +355,16 @@ protected:
     void FillAll(BYTE red, BYTE green, BYTE blue, BYTE level);
     // Shows one LED on its on-screen light button.
     void ShowLightOnButton(DuiLib::CControlUI* button, DWORD colourWord, BYTE level);
+    // The key and light buttons of a page's picture: every "DeviceKeyButton" directly in the
+    // container is handed to take; false when the control is no container.
+    bool ForEachKeyButton(DuiLib::CControlUI* container, const std::function<void(DuiLib::CControlUI*)>& take);
+    // What a button's name or user data may make of it: "key_N" key button N, "light_N" light
+    // button N (shown lit white), N within the page's counts.
+    enum ButtonRoles : unsigned { KEY_BUTTON = 1, LIGHT_BUTTON = 2 };
+    void TakeButtonByText(DuiLib::CControlUI* button, const DuiLib::CDuiString& text, unsigned roles);
+    // Every key button of the container taken by its name and by its user data (0: not looked
+    // at); false when the control is no container.
+    bool TakeKeyButtons(DuiLib::CControlUI* container, unsigned nameRoles, unsigned userDataRoles);
 
     // ---- the page build's panel set-up, shared by the pages -----------------------------------
     // A control of the page's own tree by name (through the paint manager once the page has one).
@@ -369,6 +393,10 @@ protected:
     // A key-assignment entry handed over as three 32-bit words (its 12 bytes, little-endian).
     static KeyListEntry KeyEntryOfWords(uint32_t word0, uint32_t word1, uint32_t word2);
     CKeySetControlUI* m_keySetControl = nullptr;
+    // The user's profile and light-effect file paths of SetProfilePaths, without the template.
+    void SetUserProfilePaths();
+    // The profile data the page keeps (a member of the page, set by its constructor).
+    CBasicProfiledata* m_pageProfile = nullptr;
     PageThreadSlot& SyncSlot(int which) { return m_syncThreads[which & 1]; }
     HidDevice& SyncDevice(int which);
     volatile BOOL& SyncOpenFlag(int which);
@@ -420,6 +448,7 @@ protected:
     BYTE m_audioPhase = 0;
     BYTE m_flashState = 0;
     DWORD m_lastFlashTick = 0;
+    BYTE m_chaseCounter = 0;
     BYTE m_keyLevels[MAX_PAGE_KEYS] = {};
     BYTE m_keyColourIndexes[MAX_PAGE_KEYS] = {};
     BYTE m_columnMarks[COLUMN_MARK_COUNT] = {};

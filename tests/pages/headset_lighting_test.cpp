@@ -173,15 +173,15 @@ TEST_F(HeadsetThreadTest, TheSettingsRecordPicksTheStepAndItsInterval) {
                           {6, &CountingHeadset::ledChases}, {7, &CountingHeadset::groupChases},
                           {8, &CountingHeadset::offs}};
     for (const auto& c : cases) {
-        page.MutableSettingsRecord().bytes[1] = c.mode;
-        page.MutableSettingsRecord().bytes[3] = 4; // every 7th time round
+        page.MutableSettingsRecord().light.mode = c.mode;
+        page.MutableSettingsRecord().light.speed = 4; // every 7th time round
         LightLoopState state;
         for (int i = 0; i < 21; ++i) page.LightThreadPass(state, MousePadLightThreadSpec);
         EXPECT_EQ(3, page.*c.counter) << int(c.mode);
     }
     for (BYTE mode : {5, 9}) {
         page.plays = 0;
-        page.MutableSettingsRecord().bytes[1] = mode;
+        page.MutableSettingsRecord().light.mode = mode;
         LightLoopState state;
         for (int i = 0; i < 4; ++i) page.LightThreadPass(state, MousePadLightThreadSpec);
         EXPECT_EQ(4, page.plays) << int(mode);
@@ -196,7 +196,7 @@ TEST_F(HeadsetThreadTest, TheSameModeFlagHoldsTheThreadStill) {
     CountingHeadset page;
     ASSERT_TRUE(page.CommandChannel().OpenInterface(headset.VendorPath().c_str(), FALSE));
     page.CommandChannel().m_sameMode = TRUE;
-    page.MutableSettingsRecord().bytes[3] = 4;
+    page.MutableSettingsRecord().light.speed = 4;
     LightLoopState state;
     for (int i = 0; i < 30; ++i) page.LightThreadPass(state, MousePadLightThreadSpec);
     EXPECT_EQ(0, page.waves);

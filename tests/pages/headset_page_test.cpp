@@ -71,7 +71,7 @@ TEST_F(HeadsetPageTest, TheRecordOfTheCurrentOnboardProfileIsReadInWorkingForm) 
     page.SetMainWindow(sink.hwnd());
     page.ReloadDeviceSettings();
 
-    const BYTE* r = page.SettingsRecord().bytes;
+    const BYTE* r = page.SettingsRecord().Bytes();
     EXPECT_EQ(2, r[0]);
     EXPECT_EQ(2, r[1]); // the index of code 30 in the light-mode list
     EXPECT_EQ(3, r[2]);
@@ -95,8 +95,8 @@ TEST_F(HeadsetPageTest, AnUnknownModeCodeStaysAsItIs) {
     int p = -1;
     EXPECT_EQ(1, page.ReadLightSettings(p));
     EXPECT_EQ(0, p);
-    EXPECT_EQ(55, page.SettingsRecord().bytes[1]);
-    EXPECT_EQ(0, page.SettingsRecord().bytes[3]);
+    EXPECT_EQ(55, page.SettingsRecord().light.mode);
+    EXPECT_EQ(0, page.SettingsRecord().light.speed);
 }
 
 TEST_F(HeadsetPageTest, WritesGoToTheCallersSlotInDeviceForm) {
@@ -110,8 +110,8 @@ TEST_F(HeadsetPageTest, WritesGoToTheCallersSlotInDeviceForm) {
     page.WriteLightSettings(0);
     auto mem = headset.Memory(SimArea::Settings);
     EXPECT_EQ(Bytes({1, 40, 2, 1, 5, 0, 1, 2, 3}), std::vector<BYTE>(mem.begin(), mem.begin() + 9));
-    EXPECT_EQ(3, page.SettingsRecord().bytes[1]); // the working form is unchanged
-    EXPECT_EQ(3, page.SettingsRecord().bytes[3]);
+    EXPECT_EQ(3, page.SettingsRecord().light.mode); // the working form is unchanged
+    EXPECT_EQ(3, page.SettingsRecord().light.speed);
     EXPECT_EQ(1, headset.BeginCount());
     EXPECT_EQ(1, headset.EndCount());
 
@@ -127,27 +127,27 @@ TEST_F(HeadsetPageTest, WritesGoToTheCallersSlotInDeviceForm) {
 
 TEST_F(HeadsetPageTest, AModeIndexBeyondTheListGoesOutAsItStands) {
     auto& headset = Attach();
-    page.MutableSettingsRecord().bytes[1] = 9; // the list holds 4 modes
+    page.MutableSettingsRecord().light.mode = 9; // the list holds 4 modes
     page.WriteLightSettings(0);
     EXPECT_EQ(9, headset.Memory(SimArea::Settings)[1]);
 }
 
 TEST_F(HeadsetPageTest, WithTheChannelClosedNothingIsReadAndOnlyTheBeginIsSkipped) {
-    page.MutableSettingsRecord().bytes[0] = 3;
-    page.MutableSettingsRecord().bytes[6] = 99;
+    page.MutableSettingsRecord().light.profile = 3;
+    page.MutableSettingsRecord().light.red = 99;
     page.CommandChannel().m_sameMode = TRUE;
     int p = 0;
     page.ReadLightSettings(p);
     EXPECT_EQ(3, p);
     EXPECT_FALSE(page.CommandChannel().m_sameMode);
-    EXPECT_EQ(0, page.SettingsRecord().bytes[6]);
-    EXPECT_EQ(4, page.SettingsRecord().bytes[3]); // 4 - 0
+    EXPECT_EQ(0, page.SettingsRecord().light.red);
+    EXPECT_EQ(4, page.SettingsRecord().light.speed); // 4 - 0
     EXPECT_EQ(0, page.WriteLightSettings(0)); // nothing reached the headset
 }
 
 TEST_F(HeadsetPageTest, ApplyProfileFillsTheLightBytesOfTheRecord) {
     page.LoadProfile();
-    page.MutableSettingsRecord().bytes[4] = 44;
+    page.MutableSettingsRecord().light.direction = 44;
     LightInfo info{};
     info.mode = 6;
     info.brightness = 1;
@@ -159,7 +159,7 @@ TEST_F(HeadsetPageTest, ApplyProfileFillsTheLightBytesOfTheRecord) {
     page.SetLightSettings(info);
     page.ApplyProfile();
     EXPECT_EQ(Bytes({6, 1, 2, 44, 1, 7, 8, 9}),
-              std::vector<BYTE>(page.SettingsRecord().bytes + 1, page.SettingsRecord().bytes + 9));
+              std::vector<BYTE>(page.SettingsRecord().Bytes() + 1, page.SettingsRecord().Bytes() + 9));
     EXPECT_EQ(6, page.GetThreadLightMode());
     EXPECT_EQ(2, page.GetThreadSpeedIndex());
     // Saved and loaded again, the light setting comes back.
