@@ -240,8 +240,7 @@ void CMainWnd::CreateInitialDevicePages() {
 
 void CMainWnd::ShowAndActivate(int) {
     if (CControlUI* none = m_pm.FindControl(L"No_device_Link")) none->SetVisible(FindFirstConnectedOption() < 0);
-    for (CTarnockMouseDevice* page : m_pages.mice) page->SetStatusPaused(0);
-    for (CTarnockKeyboardDevice* page : m_pages.keyboards) page->SetStatusPaused(0);
+    PauseStatusReads(0);
     ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     Sleep(10);

@@ -119,6 +119,8 @@ public:
     void ShowMacroActionMenu(DuiLib::CControlUI* control);
     void OnMenuCommand(const DuiLib::CDuiString& name);
     void OnTrayLeftClick();
+    // The mice's and the keyboards' status reads pause while the window is hidden.
+    void PauseStatusReads(int paused);
 
     // ---- language (MainWndLanguage.cpp) ---------------------------------------------------
     int LoadLanguageIndex();

@@ -426,8 +426,7 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
         // The close button only hides the window: the program lives on in the tray.
         CloseChildWindows();
         ::ShowWindow(m_hWnd, SW_HIDE);
-        for (CTarnockMouseDevice* page : m_pages.mice) page->SetStatusPaused(1);
-        for (CTarnockKeyboardDevice* page : m_pages.keyboards) page->SetStatusPaused(1);
+        PauseStatusReads(1);
         return;
     } else if (NameIs(name, L"nodevice_ok_btn")) {
         ::ShowWindow(m_hWnd, SW_HIDE);

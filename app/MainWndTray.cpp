@@ -123,14 +123,18 @@ void CMainWnd::OnMenuCommand(const CDuiString& name) {
     else if (name.CompareNoCase(L"setwnd_menu") == 0) ShowSetWnd(1);
 }
 
+void CMainWnd::PauseStatusReads(int paused) {
+    for (CTarnockMouseDevice* page : m_pages.mice) page->SetStatusPaused(paused);
+    for (CTarnockKeyboardDevice* page : m_pages.keyboards) page->SetStatusPaused(paused);
+}
+
 void CMainWnd::OnTrayLeftClick() {
     if (CControlUI* none = m_pm.FindControl(L"No_device_Link")) none->SetVisible(FindFirstConnectedOption() < 0);
     bool visible = ::IsWindowVisible(m_hWnd) && !::IsIconic(m_hWnd);
     CloseChildWindows();
     ::ShowWindow(m_hWnd, visible ? SW_HIDE : SW_SHOW);
     if (visible) {
-        for (CTarnockMouseDevice* page : m_pages.mice) page->SetStatusPaused(1);
-        for (CTarnockKeyboardDevice* page : m_pages.keyboards) page->SetStatusPaused(1);
+        PauseStatusReads(1);
         return;
     }
     ApplyDpiLayout();
@@ -139,8 +143,7 @@ void CMainWnd::OnTrayLeftClick() {
     Sleep(10);
     ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    for (CTarnockMouseDevice* page : m_pages.mice) page->SetStatusPaused(0);
-    for (CTarnockKeyboardDevice* page : m_pages.keyboards) page->SetStatusPaused(0);
+    PauseStatusReads(0);
     if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
     m_pm.NeedUpdate();
 }
