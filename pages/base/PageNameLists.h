@@ -1,6 +1,7 @@
 #pragma once
-// Messages the mouse and mouse-pad pages send to the main window (synchronously).
-// WM_DEVICE_PROFILE_INDEX and WM_DEVICE_STATUS are declared with the page base.
+// The name lists of a page's lighting panel and its macro names, read from the template and the
+// user's files. (The messages the pages send to the main window, WM_DEVICE_PROFILE_INDEX and
+// WM_DEVICE_STATUS, are declared with the page base.)
 #include "ListFiles.h"
 #include "TarnockUSBDevice.h"
 

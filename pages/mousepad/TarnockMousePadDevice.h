@@ -3,7 +3,7 @@
 // status, one second interface). It edits only the pad's lighting; the program streams it
 // always, and the pad keeps one settings record per onboard profile.
 #include "BasicProfiledata.h"
-#include "MousePageMessages.h"
+#include "PageNameLists.h"
 #include "TarnockUSBDevice.h"
 
 // Read at p x 25 and written at p x 64 on purpose: that is how the pad's firmware lays out and

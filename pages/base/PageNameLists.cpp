@@ -1,5 +1,5 @@
 #include "JsonFile.h"
-#include "MousePageMessages.h"
+#include "PageNameLists.h"
 #include "StringHelpers.h"
 
 using DuiLib::CDuiString;

@@ -10,8 +10,8 @@
 class CVoice4170ControlUI;
 class CMagicControlUI;
 
-// WM_DEVICE_PROFILE_INDEX and WM_DEVICE_STATUS, sent to the main window as the mouse pad does.
-#include "MousePageMessages.h"
+// WM_DEVICE_PROFILE_INDEX and WM_DEVICE_STATUS (page base) go to the main window as the mouse pad sends them.
+#include "PageNameLists.h"
 
 // The headset's settings record of one onboard profile is a HeadsetSettingsRecord
 // (LightSettingsRecord.h): its direction and its last 12 bytes are kept as read.

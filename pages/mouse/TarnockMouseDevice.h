@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 #include "MouseProfiledata.h"
-#include "MousePageMessages.h"
+#include "PageNameLists.h"
 #include "TarnockUSBDevice.h"
 
 // The copy of the working light settings that the mouse's light thread reads.

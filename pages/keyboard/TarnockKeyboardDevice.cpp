@@ -5,7 +5,7 @@
 #include "DebugOutput.h"
 #include "KeySetControlUI.h"
 #include "LightControlUI.h"
-#include "MousePageMessages.h"
+#include "PageNameLists.h"
 #include "StringHelpers.h"
 
 using namespace DuiLib;
