@@ -607,6 +607,151 @@ def make_icons():
         imgs[-1].save(path, format="ICO", sizes=[(s, s) for s in sizes], append_images=imgs[:-1])
 
 
+# ---- the device pages' pictures ------------------------------------------------------------------
+# Key caps, the lit ring around each key and the mark of a key whose function was changed; each
+# drawn for a nine-grid corner so that one image serves keys of every width.
+
+def make_key_images():
+    for state, (fill, edge) in (("normal", (PANEL2, BORDER)), ("hot", ((0x34, 0x3A, 0x46), TEXT2)),
+                                ("pushed", (BORDER, ACCENT)), ("selected", ((0x26, 0x3A, 0x5C), ACCENT))):
+        c = Canvas(24, 24)
+        c.rrect(0, 0, 24, 24, 4, fill=rgba(fill), outline=rgba(edge), width=1)
+        save(c.done(), "devices/keycap_%s.png" % state)
+    # the light: white (the program tints it with the LED's colour), soft towards the key
+    c = Canvas(24, 24)
+    c.rrect(0, 0, 24, 24, 6, fill=rgba(TEXT, 235))
+    save(c.done(), "devices/key_light.png")
+    # the changed-function mark: a dot in the top-right corner
+    c = Canvas(24, 24)
+    c.ellipse(16, 3, 21, 8, fill=rgba(AMBER))
+    save(c.done(), "devices/key_changed.png")
+    # the keyboard's body behind the keys
+    c = Canvas(64, 64)
+    c.rrect(0, 0, 64, 64, 12, fill=rgba((0x17, 0x1A, 0x20)), outline=rgba(BORDER), width=1.5)
+    save(c.done(), "devices/keyboard_body.png")
+    # one LED of the mouse, mouse pad and headset pictures (tinted like the key light)
+    c = Canvas(12, 12)
+    c.ellipse(0, 0, 12, 12, fill=rgba(TEXT, 235))
+    save(c.done(), "devices/led.png")
+    # the DPI sliders' images, which the mouse page sets itself: the fill, the active stage's
+    # thumb and the other stages' thumb
+    c = Canvas(40, 14)
+    c.rrect(0, 5, 40, 9, 2, fill=rgba(ACCENT))
+    save(c.done(), "Control/SliderBar_BK1.png")
+    for name, ring in (("SliderBar1_Thumb", ACCENT), ("SliderBar2_Thumb", MUTED)):
+        c = Canvas(14, 14)
+        c.ellipse(0, 0, 14, 14, fill=rgba(TEXT))
+        c.ellipse(4, 4, 10, 10, fill=rgba(ring))
+        save(c.done(), "Control/%s.png" % name)
+    # the pictures the mouse's, mouse pad's and headset's buttons and LEDs sit on
+    c = Canvas(120, 220)
+    d_mouse(c, 2, 2, 118, 218, rgba(TEXT2), None, stroke=2)
+    save(c.done(), "devices/mouse_body.png")
+    c = Canvas(480, 170)
+    c.rrect(0, 0, 480, 170, 18, fill=rgba((0x17, 0x1A, 0x20)), outline=rgba(BORDER), width=2)
+    c.rrect(14, 14, 466, 156, 10, outline=rgba(PANEL2), width=1.5)
+    save(c.done(), "devices/mousepad_body.png")
+    c = Canvas(240, 200)
+    d_headset(c, 10, 6, 230, 196, rgba(TEXT2), None, stroke=3)
+    save(c.done(), "devices/headset_body.png")
+
+
+# The keyboard's keys in rows, in key widths (1 = one key): (key position, label, x, y, w, h).
+# The labels are written in capitals, as the key caps print them; they are no language keys.
+# Positions that no key of this model carries stay in the skin hidden: the page looks its
+# buttons up by position.
+KEY_PITCH = 32
+
+
+def keyboard_keys():
+    def row(items, x0, y):
+        out, x = [], x0
+        for pos, label, w in items:
+            if pos is not None:
+                out.append((pos, label, x, y, w, 1))
+            x += w
+        return out
+
+    main, nav = 1.5, 17.0
+    num = nav + 3.5
+    keys = [(120 + i, "M%d" % (i + 1), 0, 1.5 + i, 1, 1) for i in range(5)]
+    keys += row([(0, "ESC", 1), (None, "", 1)] + [(1 + i, "F%d" % (1 + i), 1) for i in range(4)] + [(None, "", .5)] +
+                [(5 + i, "F%d" % (5 + i), 1) for i in range(4)] + [(None, "", .5)] +
+                [(9 + i, "F%d" % (9 + i), 1) for i in range(4)], main, 0)
+    keys += row([(13, "PRTSC", 1), (14, "SCRLK", 1), (15, "PAUSE", 1)], nav, 0)
+    keys += row([(16, "GM", 1), (17, "", 1)], num, 0)
+    keys += row([(21, "`", 1)] + [(22 + i, "1234567890"[i], 1) for i in range(10)] +
+                [(32, "-", 1), (33, "=", 1), (34, "BACK", 2)], main, 1.5)
+    keys += row([(35, "INS", 1), (36, "HOME", 1), (37, "PGUP", 1)], nav, 1.5)
+    keys += row([(38, "NUM", 1), (39, "/", 1), (40, "*", 1), (41, "-", 1)], num, 1.5)
+    keys += row([(42, "TAB", 1.5)] + [(43 + i, "QWERTYUIOP"[i], 1) for i in range(10)] +
+                [(53, "[", 1), (54, "]", 1), (55, "\\", 1.5)], main, 2.5)
+    keys += row([(56, "DEL", 1), (57, "END", 1), (58, "PGDN", 1)], nav, 2.5)
+    keys += row([(59, "7", 1), (60, "8", 1), (61, "9", 1)], num, 2.5)
+    keys.append((119, "+", num + 3, 2.5, 1, 2))
+    keys += row([(63, "CAPS", 1.75)] + [(64 + i, "ASDFGHJKL"[i], 1) for i in range(9)] +
+                [(73, ";", 1), (74, "'", 1), (62, "#", 1), (75, "ENTER", 1.25)], main, 3.5)
+    keys += row([(76, "4", 1), (77, "5", 1), (78, "6", 1)], num, 3.5)
+    keys += row([(84, "SHIFT", 1.25), (102, "\\", 1)] + [(85 + i, "ZXCVBNM"[i], 1) for i in range(7)] +
+                [(92, ",", 1), (93, ".", 1), (94, "/", 1), (95, "SHIFT", 2.75)], main, 4.5)
+    keys += row([(96, "UP", 1)], nav + 1, 4.5)
+    keys += row([(97, "1", 1), (98, "2", 1), (99, "3", 1)], num, 4.5)
+    keys.append((118, "ENT", num + 3, 4.5, 1, 2))
+    keys += row([(105, "CTRL", 1.25), (106, "WIN", 1.25), (107, "ALT", 1.25), (108, "", 5), (109, "ALT", 1.25),
+                 (125, "WIN", 1.25), (110, "FN", 1.25), (111, "MENU", 1.25), (112, "CTRL", 1.25)], main, 5.5)
+    keys += row([(113, "LF", 1), (114, "DN", 1), (115, "RT", 1)], nav, 5.5)
+    keys += row([(116, "0", 2), (117, ".", 1)], num, 5.5)
+    return keys
+
+
+def xml_text(t):
+    return t.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;")
+
+
+def make_keyboard_layout():
+    """Writes the keyboard's key and light buttons into its page skin, between the markers."""
+    inset, p = 10, KEY_PITCH
+    keys = {k[0]: k for k in keyboard_keys()}
+    rect = {}
+    for pos, (_, label, x, y, w, h) in keys.items():
+        rect[pos] = (inset + round(x * p), inset + round(y * p), round(w * p), round(h * p))
+    lines = []
+    # the lights first: each key is drawn over its light, which shows as a ring around it
+    for i in range(170):
+        if i in rect:
+            x, y, w, h = rect[i]
+            lines.append('      <DeviceKeyButton name="light_%d" userdata="light_%d" float="true" pos="%d,%d,%d,%d" '
+                         'mouse="false" lightimage="file=\'devices/key_light.png\' corner=\'6,6,6,6\'" />'
+                         % (i, i, x + 1, y + 1, x + w - 1, y + h - 1))
+        else:
+            lines.append('      <DeviceKeyButton name="light_%d" userdata="light_%d" visible="false" />' % (i, i))
+    for i in range(170):
+        if i in rect:
+            x, y, w, h = rect[i]
+            label = keys[i][1]
+            small = len(label) > 2 and keys[i][4] < 1.5 or len(label) > 4
+            lines.append('      <DeviceKeyButton name="key_%d" text="%s" float="true" pos="%d,%d,%d,%d" font="%d" '
+                         'textcolor="#FFE0E2E6" hottextcolor="#FFFFFFFF" '
+                         'normalimage="file=\'devices/keycap_normal.png\' corner=\'5,5,5,5\'" '
+                         'hotimage="file=\'devices/keycap_hot.png\' corner=\'5,5,5,5\'" '
+                         'pushedimage="file=\'devices/keycap_pushed.png\' corner=\'5,5,5,5\'" '
+                         'keysetimage="file=\'devices/key_changed.png\' corner=\'0,10,10,0\'" />'
+                         % (i, xml_text(label), x + 3, y + 3, x + w - 3, y + h - 3, 10 if small else 8))
+        else:
+            lines.append('      <DeviceKeyButton name="key_%d" visible="false" />' % i)
+    width = inset * 2 + round(max(r[0] + r[2] for r in rect.values()) - inset)
+    height = inset * 2 + round(max(r[1] + r[3] for r in rect.values()) - inset)
+    path = os.path.join(SKIN, "XML", "DeviceXml", "keyboarddevice.xml")
+    text = open(path, encoding="utf-8").read()
+    begin, end = "<!-- keys: begin -->", "<!-- keys: end -->"
+    head, rest = text.split(begin)
+    _, tail = rest.split(end)
+    block = ('%s\n    <HorizontalLayout name="keyboard_device_key_light" width="%d" height="%d" '
+             'bkimage="file=\'devices/keyboard_body.png\' corner=\'12,12,12,12\'">\n%s\n    </HorizontalLayout>\n    %s'
+             % (begin, width, height, "\n".join(lines), end))
+    open(path, "w", encoding="utf-8").write(head + block + tail)
+
+
 def main():
     make_backgrounds()
     make_title_buttons()
@@ -618,6 +763,8 @@ def main():
     make_logo()
     make_power_images()
     make_icons()
+    make_key_images()
+    make_keyboard_layout()
     return 0
 
 

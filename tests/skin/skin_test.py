@@ -94,7 +94,7 @@ COMMAND_NAMES = [
 
 # Not yet in the page skins (which belong to the device pages); listed so that the rest of the
 # table is checked. Each is a gap in a page skin, not a name the program can do without.
-PAGE_SKIN_GAPS = {"windowdeviceset_", "default_btn", "device_key_light",
+PAGE_SKIN_GAPS = {"device_key_light",
                   "R_light_slider", "G_light_slider", "B_light_slider", "R_light_label", "G_light_label", "B_light_label"}
 
 SKIN_PICKER_NAMES = ["skin_tab", "skin_image_btn", "skin_color_btn", "skin_color", "skin_image", "skin_reset", "skin_Custom"]
@@ -119,6 +119,7 @@ IMAGE_ATTRIBUTES = {
     "hotforeimage", "pushedforeimage", "selectedimage", "selectedhotimage", "selectedpushedimage",
     "selecteddisabledimage", "selectedforeimage", "thumbimage", "thumbhotimage", "thumbpushedimage",
     "railimage", "itembkimage", "itemselectedimage", "itemhotimage", "itemdisabledimage",
+    "lightimage", "keysetimage",
 }
 
 
@@ -176,6 +177,13 @@ class Tree:
                 self._walk(parse(SUB_SKINS[tag]), SUB_SKINS[tag])
             self.elements.append(e)
             stack.extend(reversed(list(e)))
+
+    @staticmethod
+    def subtree(element):
+        """The elements under one element of a skin, sub-skins followed."""
+        t = Tree()
+        t._walk(element, "")
+        return t.elements
 
     def names(self):
         return {e.get("name", "").lower() for e in self.elements if e.get("name")}
@@ -236,6 +244,55 @@ class MainWindowTest(unittest.TestCase):
     def test_page_skins_have_the_page_tags_as_root(self):
         for rel, tag in PAGE_SKINS.items():
             self.assertEqual(parse(rel).tag.lower(), tag.lower(), rel)
+
+    def test_function_tabs_reach_their_pages(self):
+        # The profile bar's tabs select pages of the two tab layouts by position (light and
+        # keys in the inner layout, which is the outer layout's page 0; macros page 1, the
+        # pointer page 2, a keyboard's or mouse's system page 3), so each panel must sit at
+        # the place its tab selects.
+        expected = {
+            "XML/DeviceXml/keyboarddevice.xml": ([["LightControlItem"], ["KeySetControlItem"]],
+                                                 [None, ["MacroControlItem"], None, ["repeat_rate_slider"]]),
+            "XML/DeviceXml/mousedevice.xml": ([["LightControlItem"], ["KeySetControlItem"]],
+                                              [None, ["MacroControlItem"], ["ShootControlItem"], None]),
+            "XML/DeviceXml/mousepaddevice.xml": ([["LightControlItem"]], [None]),
+            "XML/DeviceXml/hs4170device.xml": ([["LightControlItem"], ["Voice4170ControlItem"], ["MagicControlItem"]],
+                                               [None, ["virtual_set_layout"]]),
+        }
+        for rel, (inner_pages, outer_pages) in expected.items():
+            tree = Tree(rel)
+            (outer,) = tree.find("device_function_switch")
+            (inner,) = tree.find("device_key_function_switch")
+            self.assertIs(list(outer)[0], inner, rel)
+            for layout, pages in ((inner, inner_pages), (outer, outer_pages)):
+                self.assertGreaterEqual(len(list(layout)), len(pages), rel)
+                for page, names in zip(list(layout), pages):
+                    found = {e.get("name") for e in Tree.subtree(page)}
+                    for name in names or []:
+                        self.assertIn(name, found, "%s: page %d of %s" % (rel, pages.index(names), layout.get("name")))
+
+    def test_keyboard_keys_lie_in_rows_without_overlap(self):
+        # Each shown key button has a place of its own; its light lies under it.
+        tree = Tree("XML/DeviceXml/keyboarddevice.xml")
+        (layout,) = tree.find("keyboard_device_key_light")
+        rects = {}
+        for e in layout:
+            if e.get("visible") == "false":
+                continue
+            self.assertEqual(e.get("float"), "true", e.get("name"))
+            rects[e.get("name")] = tuple(int(v) for v in e.get("pos").split(","))
+        keys = {n: r for n, r in rects.items() if n.startswith("key_")}
+        self.assertGreater(len({r[1] for r in keys.values()}), 5, "the keys are not in rows")
+        items = sorted(keys.items(), key=lambda kv: kv[1])
+        for i, (a, ra) in enumerate(items):
+            for b, rb in items[i + 1:]:
+                overlap = ra[0] < rb[2] and rb[0] < ra[2] and ra[1] < rb[3] and rb[1] < ra[3]
+                self.assertFalse(overlap, "%s and %s overlap" % (a, b))
+            light = rects.get("light_" + a[4:])
+            if light:
+                self.assertTrue(light[0] <= ra[0] and light[1] <= ra[1] and light[2] >= ra[2] and light[3] >= ra[3], a)
+        width = int(layout.get("width"))
+        self.assertLessEqual(max(r[2] for r in rects.values()), width)
 
     def test_every_sub_skin_of_the_builder_exists(self):
         for tag, rel in SUB_SKINS.items():
