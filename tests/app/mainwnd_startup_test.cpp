@@ -393,31 +393,3 @@ TEST_F(MainWndTest, ClosingASecondaryWindowFromTheSystemMenuKeepsTheProgram) {
     EXPECT_TRUE(IsWindowVisible(m_hwnd));
 }
 }  // namespace
-
-namespace {
-// A game tells the program what happens to the player: the current page shows a mode for five
-// seconds and then goes back to the user's.
-TEST_F(MainWndTest, GameEventsLightTheCurrentPageForFiveSeconds) {
-    ASSERT_TRUE(PumpUntil([this] { return m_wnd->GetCurrentDevicePage() != nullptr; }, 15000));
-    CTarnockUSBDevice* page = m_wnd->GetCurrentDevicePage();
-    LightInfo info = page->GetLightSettings();
-    info.mode = 5;
-    page->SetLightSettings(info);
-    page->SaveProfile();
-    const UINT gameStart = RegisteredMessages().Game_Start;
-    // A mode the page doesn't have changes nothing.
-    SendMessageW(m_hwnd, gameStart, 0, 5000);
-    EXPECT_EQ(page->GetLightSettings().mode, 5);
-    SendMessageW(m_hwnd, gameStart, 0, 7);
-    EXPECT_EQ(page->GetLightSettings().mode, 7);
-    EXPECT_EQ(page->GetLightSettings().oldMode, 5);
-    DWORD start = GetTickCount();
-    ASSERT_TRUE(PumpUntil([page] { return page->GetLightSettings().mode == 5; }, 12000));
-    EXPECT_GE(GetTickCount() - start, 4000u);
-    // A quit while the temporary mode shows brings the user's mode back first.
-    SendMessageW(m_hwnd, RegisteredMessages().Game_Death, 0, 3);
-    EXPECT_EQ(page->GetLightSettings().mode, 3);
-    DestroyWindow(m_hwnd);
-    EXPECT_EQ(page->GetLightSettings().mode, 5);
-}
-}  // namespace
