@@ -54,5 +54,5 @@ start_wine_services() {
 configure_and_build() {
   "$root/scripts/bootstrap"
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
-  cmake --build "$build" -j "$(nproc)"
+  cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 }
