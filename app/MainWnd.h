@@ -111,6 +111,10 @@ public:
     void Notify(DuiLib::TNotifyUI& msg) override;
     void OnGameEvent(WPARAM wParam, LPARAM lParam);
     void RestoreLightAfterGameEvent();
+    // A page that goes away takes a game's temporary mode with it: nothing is left to restore.
+    void ForgetGameEventPage(CTarnockUSBDevice* page) {
+        if (m_gameEventPage == page) m_gameEventPage = nullptr;
+    }
     bool IsSystemAwake() const;
     int GetLightingOwnership() const { return m_lightingOwnership; }
     const int* SpectrumBuffer() const { return m_spectrum; }
@@ -225,6 +229,8 @@ public:
     // Gives the keyboard back: the key-capture hook and a running recording (its macro is
     // saved) end. Safe at any time; the hook is off when it returns.
     void StopInputHook();
+    // Ends the key field's capture alone (a recording goes on): the hook gives the keyboard back.
+    void EndKeyCapture();
     // StopInputHook, and a key change waiting to be written no longer locks the device UI (for
     // a device that goes away or is left).
     void EndInputCapture();
@@ -427,6 +433,8 @@ protected:
     void OnDpiChanged(WPARAM wParam, LPARAM lParam);
     void ApplyGameLight(CTarnockUSBDevice* page, int mode, bool recordPrevious, bool save);
     template <typename F> void ForEachLightingPage(F f);
+    // The page that shows a game event's temporary mode until the restore (null when none does).
+    CTarnockUSBDevice* m_gameEventPage = nullptr;
 
     int m_languageIndex = -1;
     std::array<HANDLE, MAIN_WORKER_SLOTS> m_stopEvents{};

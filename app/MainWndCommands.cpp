@@ -573,7 +573,7 @@ void CMainWnd::OnKillFocus(CControlUI* sender) {
         {L"deng_audioedit_R", &CallWith<&CMainWnd::OnAudioColorEdit, 0>},
         {L"deng_audioedit_G", &CallWith<&CMainWnd::OnAudioColorEdit, 1>},
         {L"deng_audioedit_B", &CallWith<&CMainWnd::OnAudioColorEdit, 2>},
-        {L"keyset_keyboard_text_edit", [](CMainWnd& w) { ::SendMessageW(w.GetHWND(), WM_KEY_CAPTURE, 0, 0); }},
+        {L"keyset_keyboard_text_edit", &Call<&CMainWnd::EndKeyCapture>},
         {L"bullet_x_eidt", &Call<&CMainWnd::OnBulletEdit>},
         {L"bullet_y_eidt", &Call<&CMainWnd::OnBulletEdit>},
         {L"bullet_delay_eidt", &Call<&CMainWnd::OnBulletEdit>},
@@ -617,9 +617,13 @@ void CMainWnd::CommitDpiEdit(CControlUI* edit, int n) {
     StoreStageDpi(mouse, n, position);
 }
 
-void CMainWnd::StopInputHook() {
+void CMainWnd::EndKeyCapture() {
     if (m_hWnd && ::IsWindow(m_hWnd)) ::SendMessageW(m_hWnd, WM_KEY_CAPTURE, 0, 0);
     else m_hook.StopHook();
+}
+
+void CMainWnd::StopInputHook() {
+    EndKeyCapture();
     if (m_macroRecording) OnMacroStopRecord();
 }
 

@@ -17,7 +17,6 @@ using namespace DuiLib;
 namespace {
 // Cleared while the system sleeps: the window then ignores everything but the power messages.
 volatile BYTE g_systemAwake = 1;
-bool g_gameRestorePending = false;
 
 constexpr size_t kSpectrumBytes = sizeof(int) * 500;
 constexpr size_t kSyncColourBytes = sizeof(int) * 6;
@@ -54,7 +53,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, b
             m_active = m_activeOrHovered = 0;
             // The key field's capture ends with the window's activation: another program must
             // get its keys. A recording keeps the keyboard until it is stopped.
-            if (!m_macroRecording) m_hook.StopHook();
+            if (!m_macroRecording) EndKeyCapture();
         }
         SetWindowActive(m_activeOrHovered);
         break;
@@ -92,7 +91,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, b
         DebugOutput(L"退出测试");
         // A game event's temporary mode must not outlive the program on the device or in the
         // profile: the user's mode comes back before the threads stop.
-        if (g_gameRestorePending) {
+        if (m_gameEventPage) {
             ::KillTimer(m_hWnd, MAIN_TIMER_GAME_RESTORE);
             RestoreLightAfterGameEvent();
         }
@@ -288,14 +287,17 @@ void CMainWnd::OnGameEvent(WPARAM wParam, LPARAM lParam) {
         // The temporary mode is shown and written to the device but not saved: the profile keeps
         // the user's mode, whatever happens before the restore.
         ApplyGameLight(page, (int)lParam, wParam == 0, false);
-        g_gameRestorePending = true;
+        m_gameEventPage = page;
     }
     ::SetTimer(m_hWnd, MAIN_TIMER_GAME_RESTORE, GAME_RESTORE_DELAY_MS, nullptr);
 }
 
 void CMainWnd::RestoreLightAfterGameEvent() {
-    g_gameRestorePending = false;
-    CTarnockUSBDevice* page = GetCurrentDevicePage();
+    // The user's mode goes back to the page that shows the game's, even when another page has
+    // been selected since: that one never left its user's mode. With no game mode showing
+    // there is nothing to undo.
+    CTarnockUSBDevice* page = m_gameEventPage;
+    m_gameEventPage = nullptr;
     if (!page) return;
     LightInfo info = page->GetLightSettings();
     ApplyGameLight(page, info.oldMode, false, true);

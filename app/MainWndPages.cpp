@@ -143,6 +143,7 @@ void RemoveDeviceSet(CMainWnd& wnd, std::vector<Page*>& list, const HidDeviceId&
     {
         CSingleLock lock(&wnd.PageListLock(), TRUE);
         list.erase(it);
+        wnd.ForgetGameEventPage(page);
         auto& panels = wnd.PageLists().powerPanels;
         panels.erase(std::remove(panels.begin(), panels.end(), page->GetPowerControl()), panels.end());
     }

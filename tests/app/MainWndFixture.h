@@ -83,8 +83,9 @@ protected:
     void SetUp() override {
         InitProgramOnce();
         m_userRoot = MakeUserDataRoot(L"quellon_shell_");
-        // No language chosen yet: the window starts in the list's first language.
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\Quellon-RGB");
+        // No language chosen yet: the window starts in the list's first language. Only that
+        // value goes: the key also holds the update service's address of other test programs.
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Quellon-RGB", L"LANGUAGE");
         SimInstall();
         SimReset();
         PlugDevices();

@@ -31,6 +31,7 @@ using namespace DuiLib;
 namespace {
 
 using shelltest::InitProgramOnce;
+using shelltest::MakeUserDataRoot;
 using shelltest::PumpFor;
 using shelltest::PumpUntil;
 
@@ -101,12 +102,7 @@ class DevicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitProgramOnce();
-        wchar_t tmp[MAX_PATH];
-        GetTempPathW(MAX_PATH, tmp);
-        m_userRoot = std::wstring(tmp) + L"quellon_devices_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                     std::to_wstring(GetTickCount());
-        CreateDirectoryW(m_userRoot.c_str(), nullptr);
-        SetEnvironmentVariableW(L"LOCALAPPDATA", m_userRoot.c_str());
+        m_userRoot = MakeUserDataRoot(L"quellon_devices_");
         SimInstall();
         SimReset();
         m_wnd = new TestMainWnd();

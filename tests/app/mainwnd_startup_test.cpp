@@ -8,6 +8,9 @@
 #include "DeviceProfileUI.h"
 #include "LightControlUI.h"
 #include "MainWndFixture.h"
+#include "DeviceOptionUI.h"
+#include "RegisteredMessages.h"
+#include "TarnockKeyboardDevice.h"
 #include "SkinFrame.h"
 #include "TarnockMouseDevice.h"
 #include "UIMenu.h"
@@ -391,5 +394,71 @@ TEST_F(MainWndTest, ClosingASecondaryWindowFromTheSystemMenuKeepsTheProgram) {
     EXPECT_FALSE(SawQuit());
     EXPECT_TRUE(IsWindow(m_hwnd));
     EXPECT_TRUE(IsWindowVisible(m_hwnd));
+}
+}  // namespace
+
+namespace {
+// A game tells the program what happens to the player: the current page shows a mode for five
+// seconds, and then that page goes back to its user's mode.
+class GameEventTest : public MainWndFixture {
+protected:
+    static void SetModes(CTarnockUSBDevice* page, int mode, int oldMode) {
+        LightInfo info = page->GetLightSettings();
+        info.mode = (uint8_t)mode;
+        info.oldMode = (uint8_t)oldMode;
+        page->SetLightSettings(info);
+        page->SaveProfile();
+    }
+    static int Mode(CTarnockUSBDevice* page) { return page->GetLightSettings().mode; }
+    void Select(CTarnockUSBDevice* page) {
+        page->GetOptionControl()->SelectDevice(true);
+        m_wnd->OnDeviceSelected();
+        ASSERT_EQ(m_wnd->GetCurrentDevicePage(), page);
+    }
+    void SetUp() override {
+        MainWndFixture::SetUp();
+        ASSERT_TRUE(PumpUntil([this] {
+            const MainWndPageLists& pages = m_wnd->PageLists();
+            return !pages.keyboards.empty() && !pages.mice.empty() && pages.keyboards[0]->GetOptionControl() &&
+                   pages.mice[0]->GetOptionControl() && pages.keyboards[0]->GetOptionControl()->IsShown() &&
+                   pages.mice[0]->GetOptionControl()->IsShown();
+        }));
+        keyboard = m_wnd->PageLists().keyboards[0];
+        mouse = m_wnd->PageLists().mice[0];
+    }
+    CTarnockUSBDevice* keyboard = nullptr;
+    CTarnockUSBDevice* mouse = nullptr;
+};
+
+TEST_F(GameEventTest, TheGamesModeGoesBackOnThePageThatShowedIt) {
+    const RegisteredMessageIds& ids = RegisteredMessages();
+    ASSERT_NO_FATAL_FAILURE(Select(keyboard));
+    SetModes(keyboard, 5, 9);
+    SetModes(mouse, 4, 2);
+
+    // A value the game gives no way to apply changes nothing, and nothing is undone later.
+    SendMessageW(m_hwnd, ids.Game_Start, 3, 7);
+    PumpFor(GAME_RESTORE_DELAY_MS + 1000);
+    EXPECT_EQ(Mode(keyboard), 5) << "a restore with no game mode showing took the stale previous mode";
+
+    // A mode the page doesn't have changes nothing either.
+    SendMessageW(m_hwnd, ids.Game_Start, 0, 5000);
+    EXPECT_EQ(Mode(keyboard), 5);
+
+    SendMessageW(m_hwnd, ids.Game_Start, 0, 7);
+    EXPECT_EQ(Mode(keyboard), 7);
+    EXPECT_EQ(keyboard->GetLightSettings().oldMode, 5);
+    // The user looks at another device while the game's mode shows.
+    ASSERT_NO_FATAL_FAILURE(Select(mouse));
+    DWORD start = GetTickCount();
+    ASSERT_TRUE(PumpUntil([this] { return Mode(keyboard) == 5; }, GAME_RESTORE_DELAY_MS + 10000));
+    EXPECT_GE(GetTickCount() - start, GAME_RESTORE_DELAY_MS - 1000);
+    EXPECT_EQ(Mode(mouse), 4) << "the page selected meanwhile lost its user's mode";
+
+    // The program ends while a game's mode shows: the user's mode comes back first.
+    SendMessageW(m_hwnd, ids.Game_Death, 0, 3);
+    EXPECT_EQ(Mode(mouse), 3);
+    DestroyWindow(m_hwnd);
+    EXPECT_EQ(Mode(mouse), 4);
 }
 }  // namespace
