@@ -87,10 +87,7 @@ DWORD CTarnockUSBDevice::GetLedColour(int led) {
 }
 
 void CTarnockUSBDevice::SendLightFrame() {
-    BYTE frame[LIGHT_FRAME_SIZE];
-    memset(frame, 0, sizeof(frame));
     if (!m_softwareLighting) return;
-
     // A copy taken under the effect lock: the light thread may be writing the next step.
     LedColour leds[256];
     int count;
@@ -103,24 +100,37 @@ void CTarnockUSBDevice::SendLightFrame() {
         const LedColour& c = leds[i];
         if (i < (int)m_lightButtons.size() && m_lightButtons[i] && m_lightButtons[i]->IsVisible())
             ShowLightOnButton(m_lightButtons[i], LedButtonColourWord(c.red, c.green, c.blue), c.level);
-        // LED 170 and beyond have no room in the frame.
-        if (i < MAX_FRAME_LEDS) {
-            frame[3 * i] = (BYTE)((c.red * c.level) >> 8);
-            frame[3 * i + 1] = (BYTE)((c.green * c.level) >> 8);
-            frame[3 * i + 2] = (BYTE)((c.blue * c.level) >> 8);
-        }
     }
-    if (!m_commandChannel.m_is24G) {
-        const int leds = m_ledCount < MAX_FRAME_LEDS ? (m_ledCount < 0 ? 0 : m_ledCount) : MAX_FRAME_LEDS;
-        SendFrame(frame, 3 * leds);
-    }
+    CLightFrameSender::Frame frame;
+    if (MakeLightFrame(frame)) SendFrame(frame.bytes, frame.count, std::move(frame.send));
 }
 
-void CTarnockUSBDevice::SendFrame(const BYTE* bytes, int count) {
-    SendFrame(bytes, count, [this](const BYTE* b, int n, LONG serial) {
-        return m_commandChannel.StreamLightFrame(b, n, serial);
-    });
+bool CTarnockUSBDevice::MakeLightFrame(CLightFrameSender::Frame& frame) {
+    if (!m_softwareLighting || m_commandChannel.m_is24G) return false;
+    static_assert(LIGHT_FRAME_SIZE <= CLightFrameSender::kCapacity, "a frame fits the sender");
+    memset(frame.bytes, 0, LIGHT_FRAME_SIZE);
+    {
+        CSingleLock lock(&m_effectLock, TRUE);
+        // LED 170 and beyond have no room in the frame.
+        const int count = EffectLedCount() < MAX_FRAME_LEDS ? EffectLedCount() : MAX_FRAME_LEDS;
+        for (int i = 0; i < count; ++i) {
+            const LedColour& c = m_ledColours[i];
+            frame.bytes[3 * i] = (BYTE)((c.red * c.level) >> 8);
+            frame.bytes[3 * i + 1] = (BYTE)((c.green * c.level) >> 8);
+            frame.bytes[3 * i + 2] = (BYTE)((c.blue * c.level) >> 8);
+        }
+    }
+    const int leds = m_ledCount < MAX_FRAME_LEDS ? (m_ledCount < 0 ? 0 : m_ledCount) : MAX_FRAME_LEDS;
+    frame.count = 3 * leds;
+    frame.send = ChannelFrameSend();
+    return true;
 }
+
+CLightFrameSender::Send CTarnockUSBDevice::ChannelFrameSend() {
+    return [this](const BYTE* b, int n, LONG serial) { return m_commandChannel.StreamLightFrame(b, n, serial); };
+}
+
+void CTarnockUSBDevice::SendFrame(const BYTE* bytes, int count) { SendFrame(bytes, count, ChannelFrameSend()); }
 
 void CTarnockUSBDevice::SendFrame(const BYTE* bytes, int count, CLightFrameSender::Send send) {
     const LONG serial = m_commandChannel.CommandSerial();

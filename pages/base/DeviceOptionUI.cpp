@@ -223,7 +223,9 @@ void CDeviceOptionUI::OnTimer(UINT id) {
     case DEVICE_TIMER_FRAME:
         Kill(DEVICE_TIMER_FRAME);
         if (m_device) m_device->SendLightFrame();
-        if (m_keyLightLayout && IsDeviceSelected() && m_device && m_device->IsWindowActive()) m_keyLightLayout->Invalidate();
+        // Only the lights that changed are painted again: a still picture costs nothing.
+        if (m_keyLightLayout && IsDeviceSelected() && m_device && m_device->IsWindowActive())
+            m_device->RepaintChangedLights();
         if (ChannelOpen()) Arm(DEVICE_TIMER_FRAME, ChannelIs24G() ? 500 : 5);
         break;
     case DEVICE_TIMER_CONNECT:

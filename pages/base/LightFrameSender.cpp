@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-CLightFrameSender::CLightFrameSender(std::function<void(DWORD)> pause) : m_pause(std::move(pause)) {}
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+CLightFrameSender::CLightFrameSender(std::function<void(DWORD)> pause, Make make)
+    : m_pause(std::move(pause)), m_make(std::move(make)) {}
 
 CLightFrameSender::~CLightFrameSender() {
     Stop();
-    if (m_wake) CloseHandle(m_wake);
-    if (m_stop) CloseHandle(m_stop);
+    for (HANDLE h : {m_wake, m_stop, m_cadence})
+        if (h) CloseHandle(h);
 }
 
 void CLightFrameSender::Post(const BYTE* bytes, int count, LONG serial, Send send) {
@@ -16,15 +21,21 @@ void CLightFrameSender::Post(const BYTE* bytes, int count, LONG serial, Send sen
     if (!m_wake) m_wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!m_stop) m_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!m_wake || !m_stop) return;
+    if (!m_cadence && m_make) {
+        // A window timer's resolution would round the 5 ms up to the system tick where the
+        // high-resolution kind is not there; the plain kind is the fallback.
+        m_cadence = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+        if (!m_cadence) m_cadence = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+    }
     if (!m_thread) {
         ResetEvent(m_stop);
         m_thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CLightFrameSender::ThreadProc, this, 0, nullptr));
         if (!m_thread) return;
     }
-    m_count = std::clamp(count, 0, kCapacity);
-    if (bytes && m_count > 0) memcpy(m_bytes, bytes, m_count);
-    m_serial = serial;
-    m_send = std::move(send);
+    m_posted.count = std::clamp(count, 0, kCapacity);
+    if (bytes && m_posted.count > 0) memcpy(m_posted.bytes, bytes, m_posted.count);
+    m_posted.serial = serial;
+    m_posted.send = std::move(send);
     m_pending = true;
     SetEvent(m_wake);
 }
@@ -50,23 +61,44 @@ unsigned __stdcall CLightFrameSender::ThreadProc(void* self) {
     return 0;
 }
 
+bool CLightFrameSender::TakePosted(Frame& frame) {
+    CSingleLock lock(&m_lock, TRUE);
+    if (!m_pending) return false;
+    m_pending = false;
+    frame.count = m_posted.count;
+    frame.serial = m_posted.serial;
+    memcpy(frame.bytes, m_posted.bytes, frame.count);
+    frame.send = m_posted.send;
+    return true;
+}
+
 void CLightFrameSender::Run() {
-    BYTE bytes[kCapacity];
-    const HANDLE waits[2] = {m_stop, m_wake};
+    Frame frame{};
+    bool streaming = false;
+    const HANDLE waits[3] = {m_stop, m_wake, m_cadence};
+    const DWORD waitCount = m_cadence ? 3 : 2;
     for (;;) {
-        if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
-        int count;
-        LONG serial;
-        Send send;
-        {
-            CSingleLock lock(&m_lock, TRUE);
-            if (!m_pending) continue;
-            m_pending = false;
-            count = m_count;
-            serial = m_serial;
-            memcpy(bytes, m_bytes, count);
-            send = m_send;
+        const DWORD woke = WaitForMultipleObjects(waitCount, waits, FALSE, INFINITE);
+        if (woke == WAIT_OBJECT_0 + 1) {
+            // While the thread streams, a frame handed over waits for its turn (or is replaced).
+            if (streaming || !TakePosted(frame)) continue;
+        } else if (woke == WAIT_OBJECT_0 + 2) {
+            if (!TakePosted(frame) && !(m_make && m_make(frame))) {
+                // Nothing to send: idle until a frame is handed over again.
+                CancelWaitableTimer(m_cadence);
+                streaming = false;
+                continue;
+            }
+        } else {
+            break; // stopped (or the wait itself failed)
         }
-        if (send && send(bytes, count, serial) != 1 && m_pause) m_pause(kPauseAfterFailureMs);
+        if (!streaming && waitCount == 3 && m_make) {
+            LARGE_INTEGER due;
+            due.QuadPart = -(LONGLONG)kCadenceMs * 10000; // relative, in 100 ns
+            streaming = SetWaitableTimer(m_cadence, &due, (LONG)kCadenceMs, nullptr, nullptr, FALSE) != FALSE;
+        }
+        if (frame.send && frame.send(frame.bytes, frame.count, frame.serial) != 1 && m_pause)
+            m_pause(kPauseAfterFailureMs);
     }
+    if (m_cadence) CancelWaitableTimer(m_cadence);
 }

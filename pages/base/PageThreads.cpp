@@ -60,6 +60,11 @@ void StopPageThread(PageThreadSlot& slot, DWORD waitMs, const std::function<void
 
 // ---- light thread ------------------------------------------------------------------------------
 
+namespace {
+// How often an idle light thread looks whether the common effect has ended.
+constexpr DWORD kIdleLookMs = 50;
+} // namespace
+
 void CTarnockUSBDevice::StartLightThread(unsigned(__stdcall* proc)(void*)) {
     StopLightThread();
     StartPageThread(m_lightThread, this, proc);
@@ -80,6 +85,18 @@ void CTarnockUSBDevice::RunLightThread(HANDLE stopEvent, const LightThreadSpec& 
         if (!m_commandChannel.m_isOpen) {
             // Idle while the device is away; the stop event still ends the wait at once.
             if (WaitForSingleObject(stopEvent, 100) == WAIT_OBJECT_0) {
+                DebugOutput(spec.exitText);
+                return;
+            }
+            continue;
+        }
+        if (m_commandChannel.m_sameMode || !m_softwareLighting) {
+            // Nothing of the page's effects is shown or sent (the common effect runs, or the
+            // device lights itself): wait, rather than pass every 1 ms, until the program's
+            // lighting comes back (it sets the wake event; the common effect's end is looked
+            // for every kIdleLookMs). The effect goes on from where it stood.
+            const HANDLE waits[2] = {stopEvent, m_lightWake};
+            if (WaitForMultipleObjects(m_lightWake ? 2 : 1, waits, FALSE, kIdleLookMs) == WAIT_OBJECT_0) {
                 DebugOutput(spec.exitText);
                 return;
             }

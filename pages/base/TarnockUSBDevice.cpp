@@ -22,8 +22,16 @@ void SystemSleep(DWORD ms) { ::Sleep(ms); }
 } // namespace
 
 CTarnockUSBDevice::CTarnockUSBDevice()
-    : m_frameSender([this](DWORD ms) { SleepMs(ms); }), m_tickSource(SystemTicks), m_sleep(SystemSleep),
-      m_alive(std::make_shared<int>(0)) {
+    : m_frameSender([this](DWORD ms) { SleepMs(ms); },
+                    [this](CLightFrameSender::Frame& frame) {
+                        // The thread's own frames go only while a tab drives the page and its
+                        // device is there; a frame handed over is always sent.
+                        if (!m_optionControl || !m_commandChannel.m_isOpen) return false;
+                        frame.serial = m_commandChannel.CommandSerial();
+                        return MakeLightFrame(frame);
+                    }),
+      m_tickSource(SystemTicks), m_sleep(SystemSleep), m_alive(std::make_shared<int>(0)),
+      m_lightWake(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
     UiDispatchInit();
 }
 
@@ -35,6 +43,7 @@ CTarnockUSBDevice::~CTarnockUSBDevice() {
     StopPageThread(m_syncThreads[SYNC_WIRED], 500, [this] { SyncDevice(SYNC_WIRED).Close(); });
     StopPageThread(m_syncThreads[SYNC_RECEIVER], 500, [this] { SyncDevice(SYNC_RECEIVER).Close(); });
     StopPageThread(m_lightThread, 1000);
+    if (m_lightWake) CloseHandle(m_lightWake);
     m_alive.reset();
     // A page that listens to its window's notifications (the keyboard's) must not be called
     // once it is gone.
@@ -98,6 +107,7 @@ void CTarnockUSBDevice::SetDeviceId(const HidDeviceId& id) {
 
 void CTarnockUSBDevice::SetSoftwareLighting(int on) {
     m_softwareLighting = on;
+    if (on && m_lightWake) SetEvent(m_lightWake);
     if (on && m_deviceType == DEVICE_TYPE_KEYBOARD) m_commandChannel.EnterSoftwareLighting();
 }
 
@@ -232,8 +242,22 @@ void CTarnockUSBDevice::TakeButtonByText(CControlUI* button, const CDuiString& t
 }
 
 void CTarnockUSBDevice::ShowLightOnButton(CControlUI* button, DWORD colourWord, BYTE level) {
-    if (button && wcscmp(button->GetClass(), L"DeviceKeyButton") == 0)
-        static_cast<CDeviceKeyButtonUI*>(button)->SetLightState(colourWord, level, true);
+    if (!button || wcscmp(button->GetClass(), L"DeviceKeyButton") != 0) return;
+    auto* key = static_cast<CDeviceKeyButtonUI*>(button);
+    if (key->IsLightShown() && key->GetLightColor() == colourWord && key->GetLightLevel() == level) return;
+    key->SetLightState(colourWord, level, true);
+    const RECT pos = key->GetPos();
+    if (IsRectEmpty(&pos)) return; // not laid out yet: its first paint shows the light
+    if (IsRectEmpty(&m_changedLights)) m_changedLights = pos;
+    else UnionRect(&m_changedLights, &m_changedLights, &pos);
+}
+
+void CTarnockUSBDevice::RepaintChangedLights() {
+    if (IsRectEmpty(&m_changedLights)) return;
+    // One area for all: a paint covers the rectangle around its update region anyway, and
+    // each invalidation is a round trip to the window system.
+    if (m_pManager) m_pManager->Invalidate(m_changedLights);
+    SetRectEmpty(&m_changedLights);
 }
 
 CControlUI* CTarnockUSBDevice::FindPageChild(LPCTSTR name) {

@@ -148,6 +148,9 @@ public:
     int IsSoftwareLighting() const { return m_softwareLighting; }
     void SetWindowActive(int on) { m_windowActive = on; }
     int IsWindowActive() const { return m_windowActive; }
+    // Repaints the light buttons whose colour changed since the last repaint (the device tab's
+    // frame timer calls it while the page is on screen): an unchanged picture is not painted.
+    void RepaintChangedLights();
     void SetOptionControl(CDeviceOptionUI* tab) { m_optionControl = tab; }
     CDeviceOptionUI* GetOptionControl() const { return m_optionControl; }
     void SetPowerControl(CMpDevicePowerUI* panel);
@@ -281,6 +284,7 @@ public:
     void StartLightThread(unsigned(__stdcall* proc)(void*));
     void StopLightThread();
     bool IsLightThreadRunning() const { return m_lightThread.thread != nullptr; }
+    HANDLE LightThreadHandle() const { return m_lightThread.thread; }
     // The light thread's loop (until the stop event is set) and one pass of it.
     void RunLightThread(HANDLE stopEvent, const LightThreadSpec& spec);
     void LightThreadPass(LightLoopState& state, const LightThreadSpec& spec);
@@ -356,10 +360,21 @@ protected:
     // wire (the channel's light frame for every page but the headset).
     void SendFrame(const BYTE* bytes, int count, CLightFrameSender::Send send);
     void SendFrame(const BYTE* bytes, int count);
+    // The frame of the page's current colours as the device takes it, with how it goes on the
+    // wire; false when the page sends none now. It reads only the colours (under the effect
+    // lock) and the page's settings: the frame thread makes its frames with it between the
+    // device tab's timer ticks. Its serial is left to the caller.
+    virtual bool MakeLightFrame(CLightFrameSender::Frame& frame);
+    // The channel's light frame.
+    CLightFrameSender::Send ChannelFrameSend();
+    // Ends the frame thread; a page's destructor calls it before any of the page's own members
+    // go, as the thread makes frames from them.
+    void StopFrameThread() { m_frameSender.Stop(); }
     // Every LED the effects cover (a byte counter in the device's firmware reaches 256 at most).
     int EffectLedCount() const { return m_ledColours.size() > 256 ? 256 : (int)m_ledColours.size(); }
     void FillAll(BYTE red, BYTE green, BYTE blue, BYTE level);
-    // Shows one LED on its on-screen light button.
+    // Shows one LED on its on-screen light button; a button whose light changes is kept for the
+    // next RepaintChangedLights.
     void ShowLightOnButton(DuiLib::CControlUI* button, DWORD colourWord, BYTE level);
     // The key and light buttons of a page's picture: every "DeviceKeyButton" directly in the
     // container is handed to take; false when the control is no container.
@@ -516,6 +531,10 @@ private:
     void (*m_sleep)(DWORD) = nullptr;
     // Expires with the page: work posted to the UI thread checks it before it runs.
     std::shared_ptr<int> m_alive;
+    // The area of the light buttons changed since the last repaint (UI thread only).
+    RECT m_changedLights{};
+    // Wakes a light thread that waits while nothing of its effects is shown or sent.
+    HANDLE m_lightWake = nullptr;
 };
 
 // Starts a page thread on the slot with the C run-time thread start / stops it: signals the

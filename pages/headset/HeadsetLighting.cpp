@@ -75,24 +75,38 @@ void CTarnockHS4170Device::EffectLedChase() { ChaseStep(ChaseShape::EachLed, m_l
 
 void CTarnockHS4170Device::SendLightFrame() {
     if (!IsSoftwareLighting()) return;
-    BYTE red[16] = {}, green[16] = {}, blue[16] = {};
     {
         CSingleLock lock(&m_effectLock, TRUE);
-        const int n = (int)m_ledColours.size();
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < (int)m_ledColours.size(); ++i) {
             const LedColour& c = m_ledColours[i];
             if (i < (int)m_lightButtons.size() && m_lightButtons[i] && m_lightButtons[i]->IsVisible())
                 ShowLightOnButton(m_lightButtons[i], LedButtonColourWord(c.red, c.green, c.blue), c.level);
-            if (i >= 16) continue; // the reports have no room beyond LED 12
+        }
+    }
+    CLightFrameSender::Frame frame;
+    if (MakeLightFrame(frame)) SendFrame(frame.bytes, frame.count, std::move(frame.send));
+}
+
+bool CTarnockHS4170Device::MakeLightFrame(CLightFrameSender::Frame& frame) {
+    if (!IsSoftwareLighting()) return false;
+    BYTE red[16] = {}, green[16] = {}, blue[16] = {};
+    {
+        CSingleLock lock(&m_effectLock, TRUE);
+        const int n = (int)m_ledColours.size() < 16 ? (int)m_ledColours.size() : 16; // no room beyond LED 12
+        for (int i = 0; i < n; ++i) {
+            const LedColour& c = m_ledColours[i];
             red[i] = ScaledLevel(c.red, c.level);
             green[i] = ScaledLevel(c.green, c.level);
             blue[i] = ScaledLevel(c.blue, c.level);
         }
     }
     BYTE reports[12][HEADSET_LED_REPORT_SIZE];
+    static_assert(sizeof(reports) <= CLightFrameSender::kCapacity, "the twelve reports fit the sender");
     BuildHeadsetLedFrame(red, green, blue, reports);
-    if (!m_commandChannel.m_wiredDevice.GetHandle()) return; // no headset attached
-    SendFrame(&reports[0][0], (int)sizeof(reports), [this](const BYTE* bytes, int count, LONG) {
+    if (!m_commandChannel.m_wiredDevice.GetHandle()) return false; // no headset attached
+    memcpy(frame.bytes, reports, sizeof(reports));
+    frame.count = (int)sizeof(reports);
+    frame.send = [this](const BYTE* bytes, int count, LONG) {
         // Failures are not looked at: the next frame sends everything again.
         // On the frame thread the headset may be taken away meanwhile: a closed channel ends the frame.
         const HANDLE device = m_commandChannel.m_wiredDevice.GetHandle();
@@ -100,7 +114,8 @@ void CTarnockHS4170Device::SendLightFrame() {
              at += HEADSET_LED_REPORT_SIZE)
             HidApi().HidD_SetOutputReport(device, const_cast<BYTE*>(bytes + at), HEADSET_LED_REPORT_SIZE);
         return 1;
-    });
+    };
+    return true;
 }
 
 // ---- threads --------------------------------------------------------------------------------------

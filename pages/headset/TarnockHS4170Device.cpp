@@ -28,6 +28,7 @@ CTarnockHS4170Device::CTarnockHS4170Device() {
 }
 
 CTarnockHS4170Device::~CTarnockHS4170Device() {
+    StopFrameThread(); // it makes frames from this page's members
     StopLightThread();
     StopSyncThread();
     if (m_deviceNotify) UnregisterDeviceNotification(m_deviceNotify);

@@ -42,6 +42,7 @@ public:
     void InitPage() override;
     int ApplyProfile() override;
     void SendLightFrame() override;
+    bool MakeLightFrame(CLightFrameSender::Frame& frame) override;
     void OnDeviceConnected() override;
     void ReloadDeviceSettings() override;
     void PollDeviceStatus() override;

@@ -293,25 +293,37 @@ int CTarnockKeyboardDevice::WriteCustomKeyColours() {
 
 void CTarnockKeyboardDevice::SendLightFrame() {
     if (!m_softwareLighting) return;
-    BYTE frame[LIGHT_FRAME_SIZE];
-    memset(frame, 0, sizeof(frame));
     {
         CSingleLock lock(&m_effectLock, TRUE);
         for (int i = 0; i < KB_KEYS && i < (int)m_ledColours.size(); ++i) {
             const LedColour& c = m_ledColours[i];
             if (i < (int)m_lightButtons.size() && m_lightButtons[i] && m_lightButtons[i]->IsVisible())
                 ShowLightOnButton(m_lightButtons[i], LedButtonColourWord(c.red, c.green, c.blue), c.level);
+        }
+    }
+    CLightFrameSender::Frame frame;
+    if (MakeLightFrame(frame)) SendFrame(frame.bytes, frame.count, std::move(frame.send));
+}
+
+bool CTarnockKeyboardDevice::MakeLightFrame(CLightFrameSender::Frame& frame) {
+    // The keyboard takes frames only in its two streamed modes; it runs the others itself.
+    if (!m_softwareLighting || m_commandChannel.m_is24G || (m_mirror.mode != 29 && m_mirror.mode != 30)) return false;
+    memset(frame.bytes, 0, LIGHT_FRAME_SIZE);
+    {
+        CSingleLock lock(&m_effectLock, TRUE);
+        for (int i = 0; i < KB_KEYS && i < (int)m_ledColours.size(); ++i) {
+            const LedColour& c = m_ledColours[i];
             const int slot = m_keyToSlot[i];
             // A slot from the device beyond the 512-byte frame has no room in it.
             if (slot == 255 || 3 * slot + 3 > LIGHT_FRAME_SIZE) continue;
-            frame[3 * slot] = (BYTE)((c.red * c.level) >> 8);
-            frame[3 * slot + 1] = (BYTE)((c.green * c.level) >> 8);
-            frame[3 * slot + 2] = (BYTE)((c.blue * c.level) >> 8);
+            frame.bytes[3 * slot] = (BYTE)((c.red * c.level) >> 8);
+            frame.bytes[3 * slot + 1] = (BYTE)((c.green * c.level) >> 8);
+            frame.bytes[3 * slot + 2] = (BYTE)((c.blue * c.level) >> 8);
         }
     }
-    if (!m_commandChannel.m_is24G && (m_mirror.mode == 29 || m_mirror.mode == 30)) {
-        int count = DeviceLedCount() * 3;
-        if (count > LIGHT_FRAME_SIZE) count = LIGHT_FRAME_SIZE;
-        SendFrame(frame, count);
-    }
+    int count = DeviceLedCount() * 3;
+    if (count > LIGHT_FRAME_SIZE) count = LIGHT_FRAME_SIZE;
+    frame.count = count;
+    frame.send = ChannelFrameSend();
+    return true;
 }

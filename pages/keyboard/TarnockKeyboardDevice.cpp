@@ -28,6 +28,7 @@ CTarnockKeyboardDevice::CTarnockKeyboardDevice() : m_profileData(std::make_uniqu
 
 CTarnockKeyboardDevice::~CTarnockKeyboardDevice() {
     // The threads step and read this page: they end before any of it goes.
+    StopFrameThread();
     StopLightThread();
     StopSyncThread(1);
     StopSyncThread(9);

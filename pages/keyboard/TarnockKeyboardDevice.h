@@ -80,6 +80,7 @@ public:
     void EffectSpectrum() override;
     void EffectFlash() override;
     void SendLightFrame() override;
+    bool MakeLightFrame(CLightFrameSender::Frame& frame) override;
     void OnDeviceConnected() override;
     void ReloadDeviceSettings() override;
     void PollDeviceStatus() override;

@@ -121,7 +121,6 @@ void CTarnockMouseDevice::SendLightFrame() {
         if (button && button->IsVisible())
             ShowLightOnButton(button, LedButtonColourWord(leds[i].red, leds[i].green, leds[i].blue), leds[i].level);
     }
-    if (m_mouseLightPanel && IsWindowActive()) m_mouseLightPanel->Invalidate();
     if (m_logoButton && m_logoButton->IsVisible() && m_logoLedIndex >= 0 && m_logoLedIndex < count) {
         const LedColour& c = leds[m_logoLedIndex];
         ShowLightOnButton(m_logoButton, LedButtonColourWord(c.red, c.green, c.blue), c.level);

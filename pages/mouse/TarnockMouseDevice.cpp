@@ -27,6 +27,7 @@ CTarnockMouseDevice::CTarnockMouseDevice() : m_coarseModelWord(QUELLON_MOUSE_COA
 }
 
 CTarnockMouseDevice::~CTarnockMouseDevice() {
+    StopFrameThread(); // it makes frames from this page's members
     m_mouseLightButtons.clear();
     StopLightThread();
     StopSyncThread(2);

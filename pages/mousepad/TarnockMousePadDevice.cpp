@@ -18,6 +18,7 @@ CTarnockMousePadDevice::CTarnockMousePadDevice() {
 }
 
 CTarnockMousePadDevice::~CTarnockMousePadDevice() {
+    StopFrameThread(); // it makes frames from this page's members
     StopLightThread();
     StopSyncThread();
 }

@@ -336,3 +336,23 @@ TEST_F(FrameTest, MoreLedsThanAFrameHoldsStopAt170) {
     auto frame = Frame();
     EXPECT_EQ((0x0A * 255) >> 8, frame[509]);
 }
+
+// Between the tab timer's frames the page's thread makes the frames itself, from the colours
+// as they are then: the device follows a change with no further tick of the timer.
+TEST_F(FrameTest, ATabsThreadFollowsTheColoursBetweenTheTimersFrames) {
+    Attach(SimLink::Cable);
+    CDeviceOptionUI tab;
+    page.SetOptionControl(&tab);
+    page.SetLedCount(2);
+    page.SetLedColour(0, 0xFF0A0B0C);
+    page.SendLightFrame();
+    EXPECT_TRUE(WaitFor([&] { return Frame()[0] == (0x0C * 255) >> 8; }));
+
+    page.SetLedColour(1, 0x80405060);
+    EXPECT_TRUE(WaitFor([&] {
+        const auto f = Frame();
+        return f[3] == (0x60 * 0x80) >> 8 && f[4] == (0x50 * 0x80) >> 8 && f[5] == (0x40 * 0x80) >> 8;
+    }));
+    EXPECT_EQ((0x0C * 255) >> 8, Frame()[0]);
+    page.SetOptionControl(nullptr);
+}

@@ -4,6 +4,7 @@
 #include <functional>
 #include "../duilib/DuiTestWindow.h"
 #include "DeviceKeyButtonUI.h"
+#include "DeviceOptionUI.h"
 #include "DeviceProfileUI.h"
 #include "JsonFile.h"
 #include "KeySetControlUI.h"
@@ -312,4 +313,36 @@ TEST_F(PageBuildTest, TheMouseSelectsAKeyInItsPanelAndStoresItsEditedAssignment)
     EXPECT_TRUE(mouse->GetKeyAssignments()[4].current.SameFunction(edited.current));
     EXPECT_TRUE(mouse->ProfileData().GetKeyList()[4].current.SameFunction(edited.current));
     EXPECT_TRUE(mouse->GetKeyAssignments()[3].current.SameFunction(mouse->GetKeyAssignments()[3].defaults));
+}
+
+// The frame timer paints again only the lights whose colour changed: a still picture is not
+// painted at all, and one changed LED repaints its own button.
+TEST_F(PageBuildTest, OnlyTheLightsThatChangedArePaintedAgain) {
+    CTarnockUSBDevice* page = Build(kPages[0]);
+    ASSERT_NE(nullptr, page);
+    const HWND hwnd = window->GetHWND();
+    // The page's tab, selected, drives it as in the main window.
+    CDeviceOptionUI tab;
+    tab.SetDevice(page);
+    tab.SetKeyLightLayout(page->GetKeyLightLayout());
+    tab.SelectDevice(true);
+    ASSERT_TRUE(tab.IsDeviceSelected());
+    auto Refresh = [&] { tab.OnTimer(DEVICE_TIMER_FRAME); };
+    Refresh(); // the skin's white gives way to the (dark) colours
+    duitest::TestWindow::Pump();
+    ValidateRect(hwnd, nullptr);
+    RECT dirty{};
+    Refresh();
+    EXPECT_FALSE(GetUpdateRect(hwnd, &dirty, FALSE)) << "the same colours again";
+
+    CControlUI* light = page->LightButtons()[5];
+    ASSERT_NE(nullptr, light);
+    page->SetLedColour(5, 0xFF102030);
+    Refresh();
+    ASSERT_TRUE(GetUpdateRect(hwnd, &dirty, FALSE));
+    const RECT pos = light->GetPos();
+    EXPECT_TRUE(EqualRect(&pos, &dirty)) << dirty.left << "," << dirty.top << " " << dirty.right << "," << dirty.bottom;
+    auto* button = static_cast<CDeviceKeyButtonUI*>(light);
+    EXPECT_EQ(0x30u | 0x10u << 8 | 0x20u << 16, button->GetLightColor());
+    page->SetOptionControl(nullptr);
 }
