@@ -586,6 +586,9 @@ int main() {
         {WORKER_SLOT_LIGHT_SYNC, "lighting sync"}};
     for (const auto& [slot, name] : workers)
         if (HANDLE h = w.wnd->GetWorkerThread(slot)) g_threadNames[GetThreadId(h)] = name;
+    for (int k = 0; k < 4; ++k)
+        if (CTarnockUSBDevice* page = w.Page(k))
+            if (HANDLE h = page->LightThreadHandle()) g_threadNames[GetThreadId(h)] = std::string(kKindNames[k]) + " light thread";
     names.unlock();
 
     struct Row {
@@ -615,6 +618,11 @@ int main() {
     // 4. Plug/unplug cycles of all four devices, each to the end of the connect step (the
     // keyboard has been configured and the three streaming devices get frames again).
     auto Cycle = [&]() -> bool {
+        // The simulator runs in this process and keeps its packet and open logs up to their
+        // bounds (20000 entries each, some MiB), which they reach only after hundreds of
+        // cycles: emptied before every cycle, they leave the memory figures to the program.
+        for (SimKind k : kKinds) SimGetDevice(k).ClearPacketLog();
+        SimClearOpenLog();
         PlugAll(false);
         if (!PumpUntil([&] { return w.AllOpen(false); }, 10)) return false;
         const int begins = SimGetDevice(SimKind::Keyboard).BeginCount();
@@ -632,7 +640,11 @@ int main() {
     const MemoryFigures afterFirst = Memory();
     int done = 1;
     const double cycleStart = Seconds();
-    for (; done < opt.cycles && cyclesOk; ++done) cyclesOk = Cycle();
+    MemoryFigures afterHalf = afterFirst;
+    for (; done < opt.cycles && cyclesOk; ++done) {
+        cyclesOk = Cycle();
+        if (done == opt.cycles / 2) afterHalf = Memory();
+    }
     const double perCycle = (Seconds() - cycleStart) / std::max(1, done - 1);
     PumpFor(1.0);
     const MemoryFigures afterAll = Memory();
@@ -676,9 +688,10 @@ int main() {
     }
     Line("| plug/unplug cycles of all four devices | %d of %d, %.2f s each | | %s |", done, opt.cycles, perCycle,
          cyclesOk ? "" : "a cycle did not complete");
-    Line("| working set after the first cycle / after the last | %.1f / %.1f MiB (committed %.1f / %.1f) | no growth "
-         "| %s |",
-         afterFirst.workingSetMiB, afterAll.workingSetMiB, afterFirst.committedMiB, afterAll.committedMiB,
+    Line("| working set after the first cycle / half of them / the last | %.1f / %.1f / %.1f MiB (committed %.1f / %.1f / "
+         "%.1f) | no growth | %s |",
+         afterFirst.workingSetMiB, afterHalf.workingSetMiB, afterAll.workingSetMiB, afterFirst.committedMiB,
+         afterHalf.committedMiB, afterAll.committedMiB,
          Verdict(afterAll.committedMiB <= afterFirst.committedMiB + 1.0));
     Line("| handles after the first cycle / after the last | %lu / %lu | no growth | %s |",
          (unsigned long)afterFirst.handles, (unsigned long)afterAll.handles,
