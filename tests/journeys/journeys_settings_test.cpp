@@ -1,0 +1,263 @@
+// The settings window and the program's other windows, in the real program driven by real X
+// input: the language chosen in the settings window changes what the main window shows, and a
+// system close (Alt+F4) on any of the program's own windows ends that window and nothing more.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+#include "Journey.h"
+#include "XDisplay.h"
+
+using namespace journey;
+
+namespace {
+
+// Places in the main window's design (1000 x 640): the title bar (skin/main.xml, inset 8, the
+// buttons 32 x 32 from the right: close, minimise, a separator, settings, skin), the profile bar
+// (XML/CustomControlXML/DeviceProfile.xml: the button that restores the page's defaults, right).
+constexpr POINT kSettingsButton{883, 24};
+constexpr POINT kDefaultButton{907, 158};
+// The band above the device picture: the title bar, the tabs with their names and the profile
+// bar. Nothing there moves on its own; its texts follow the language.
+constexpr RECT kTextBand{0, 0, 1000, 180};
+// The settings window (skin/setwnd.xml, laid out at the main window's DPI): the language
+// chooser, right of its caption, taken near its left end.
+constexpr POINT kLanguageChooser{300, 81};
+// Rows of the language list (DefaultData/Language.config).
+constexpr int kLanguageRows = 16, kEnglishRow = 1, kThaiRow = 15;
+// The tabs (XML/CustomControlXML/DeviceOption.xml): the mouse first, its icon's box and the blue
+// mark of the selected tab below it.
+constexpr RECT kMouseTab{44, 56, 140, 108};
+constexpr uint32_t kSelectedBlue = 0x2F80ED;
+// The keyboard page's lighting panel (XML/CustomControlXML/LightControl.xml, from 421 down): the
+// mode list, whose 28th shown row is the mode that follows the sound, and in that mode the
+// button of the audio-light window, the fifth of the row above the audio colours.
+constexpr POINT kModeList{197, 447};
+constexpr int kModeRows = 29, kAudioModeRow = 27;
+constexpr RECT kAudioStylesButton{798, 431, 908, 455};
+// The mouse page (XML/DeviceXml/mousedevice.xml, from 186 down): its DPI option, and on the DPI
+// page the colour swatch of the first stage.
+constexpr RECT kDpiOption{132, 210, 242, 238};
+constexpr POINT kFirstStageColour{86, 270};
+// The tray menu (skin/menu.xml): items 32 high, about first, exit last.
+constexpr int kMenuItemHeight = 32;
+
+std::string ClassOf(HWND h) {
+    char name[64] = {};
+    GetClassNameA(h, name, sizeof(name));
+    return name;
+}
+
+// Key chords for a drop-down of that many rows: to its first row, then down to row.
+std::string KeysToRow(int rows, int row) {
+    std::string keys;
+    for (int i = 0; i < rows; ++i) keys += "Up ";
+    for (int i = 0; i < row; ++i) keys += "Down ";
+    return keys + "Return";
+}
+
+// A screen rectangle's pixels, to compare one picture with another.
+struct Picture {
+    std::vector<uint32_t> px;
+    bool Grab(const RECT& r) {
+        xdisplay::Shot shot;
+        if (!shot.Grab(r)) return false;
+        px.clear();
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) px.push_back(shot.At(x, y));
+        return true;
+    }
+    int Differences(const Picture& other) const {
+        if (other.px.size() != px.size()) return (int)std::max(px.size(), other.px.size());
+        int n = 0;
+        for (size_t i = 0; i < px.size(); ++i) n += px[i] != other.px[i];
+        return n;
+    }
+};
+
+// The language the program keeps for the user between starts.
+void ForgetLanguage() { RegDeleteKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Quellon-RGB", L"LANGUAGE"); }
+
+class SettingsJourney : public ::testing::Test {
+protected:
+    // The program starts in the list's first language, and what a journey chooses does not
+    // outlive it.
+    void SetUp() override {
+        if (!xdisplay::Available()) GTEST_SKIP() << xdisplay::WhyUnavailable();
+        ForgetLanguage();
+        xdisplay::ParkPointer();
+        ASSERT_TRUE(m_program.Start());
+        ASSERT_NE(m_program.WaitMainWindow(), nullptr) << "the program ended with " << m_program.ExitCode();
+        ASSERT_TRUE(m_folders.WaitSim([](const SimView& v) {
+            for (const char* d : {"keyboard", "mouse", "mousepad", "headset"})
+                if (!v.devices.count(d) || !v.devices.at(d).cable || v.devices.at(d).packets == 0) return false;
+            return true;
+        })) << "the program did not talk to all four devices";
+    }
+
+    void TearDown() override { ForgetLanguage(); }
+
+    // The text band once it holds still (the same picture twice in a row), the pointer away.
+    Picture SteadyBand() {
+        xdisplay::ParkPointer();
+        Picture last, now;
+        const RECT band = m_program.Rect(kTextBand.left, kTextBand.top, kTextBand.right, kTextBand.bottom);
+        WaitUntil([&] {
+            if (!now.Grab(band)) return false;
+            bool same = !last.px.empty() && now.Differences(last) == 0;
+            last = now;
+            return same;
+        });
+        return now;
+    }
+
+    // Opens a window of the program with the real input given; the new window, if it is of the class.
+    HWND Open(const std::function<bool()>& input, const char* windowClass) {
+        std::vector<HWND> before = m_program.OtherWindows();
+        if (!input()) return nullptr;
+        HWND h = nullptr;
+        WaitUntil([&] {
+            for (HWND w : m_program.OtherWindows())
+                if (ClassOf(w) == windowClass && std::find(before.begin(), before.end(), w) == before.end()) h = w;
+            return h != nullptr;
+        });
+        return h;
+    }
+
+    // Alt+F4 on the window, as the user presses it with the window in front: the window goes,
+    // the program and its main window stay, and the main window takes input again. With no
+    // window manager the X server gives the keys to the window under the pointer, so the pointer
+    // rests on the window's title first.
+    void SystemClose(HWND h, const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == h; })) << "the window is not in front";
+        RECT r{};
+        GetWindowRect(h, &r);
+        ASSERT_TRUE(xdisplay::MoveTo(r.left + 12, r.top + 12));
+        ASSERT_TRUE(xdisplay::Keys("alt+F4"));
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(h); })) << "Alt+F4 did not close it";
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(m_program.Main()) != FALSE; })) << "the main window stays locked";
+        EXPECT_TRUE(m_program.Running()) << "the program ended with " << m_program.ExitCode();
+        EXPECT_TRUE(IsWindowVisible(m_program.Main()));
+    }
+
+    RECT Screen(const RECT& design) const { return m_program.Rect(design.left, design.top, design.right, design.bottom); }
+    bool ClickAt(const RECT& design) const {
+        return m_program.Click((design.left + design.right) / 2, (design.top + design.bottom) / 2);
+    }
+
+    // The keyboard page in the light mode that follows the sound, chosen in its mode list with
+    // real keys, then its audio styles button.
+    bool OpenAudioStyles() {
+        HWND list = Open([&] { return m_program.Click(kModeList.x, kModeList.y); }, "DuiComboWnd");
+        if (!list || !WaitUntil([&] { return GetForegroundWindow() == list; })) return false;
+        if (!xdisplay::Keys(KeysToRow(kModeRows, kAudioModeRow))) return false;
+        if (!WaitUntil([&] { return BrightPixels(Screen(kAudioStylesButton)) > 20; })) {
+            ADD_FAILURE() << "the audio mode shows no audio styles button";
+            return false;
+        }
+        return ClickAt(kAudioStylesButton);
+    }
+    // The mouse's tab, its DPI option and the first stage's colour, each once the one before shows.
+    bool OpenStageColour() {
+        auto blue = [&](const RECT& design) { return ColourPixels(Screen(design), kSelectedBlue, 40) > 20; };
+        if (!ClickAt(kMouseTab) || !WaitUntil([&] { return blue(kMouseTab); })) return false;
+        if (!ClickAt(kDpiOption) || !WaitUntil([&] { return blue(kDpiOption); })) return false;
+        return m_program.Click(kFirstStageColour.x, kFirstStageColour.y);
+    }
+
+    // The settings window, opened from the title bar.
+    HWND OpenSettings() {
+        return Open([&] { return m_program.Click(kSettingsButton.x, kSettingsButton.y); }, "SetWnd");
+    }
+
+    // The language of the list's row, chosen in the settings window's drop-down with real keys.
+    void ChooseLanguage(HWND settings, int row) {
+        POINT at{0, 0};
+        ClientToScreen(settings, &at);
+        const double scale = m_program.Scale();
+        HWND drop = Open(
+            [&] {
+                return xdisplay::Click(at.x + (int)(kLanguageChooser.x * scale), at.y + (int)(kLanguageChooser.y * scale));
+            },
+            "DuiComboWnd");
+        ASSERT_NE(drop, nullptr) << "the language list did not open";
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == drop; }));
+        ASSERT_TRUE(xdisplay::Keys(KeysToRow(kLanguageRows, row)));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(drop); })) << "the list stays open";
+    }
+
+    // A tray menu item (slot from the top, -1 the last) with a real right click on the icon and
+    // a real click on the item.
+    bool ClickTrayItem(int slot) {
+        RECT tray = TrayRect();
+        if (tray.bottom <= tray.top) return false;
+        std::vector<HWND> before = m_program.OtherWindows();
+        const int half = (tray.bottom - tray.top) / 2;
+        if (!xdisplay::Click(tray.left + half, tray.top + half, 3)) return false;
+        HWND menu = m_program.WaitNewWindow(before);
+        if (!menu) {
+            ADD_FAILURE() << "no tray menu";
+            return false;
+        }
+        RECT r;
+        GetWindowRect(menu, &r);
+        const int item = (int)(kMenuItemHeight * m_program.Scale());
+        const int y = slot >= 0 ? r.top + 1 + item * slot + item / 2 : r.bottom - 1 - item / 2;
+        return xdisplay::Click((r.left + r.right) / 2, y);
+    }
+
+    UserFolders m_folders;
+    Program m_program{m_folders};
+};
+
+// English and then Thai, chosen in the settings window: each time the main window's texts change
+// (the program starts in the list's first language). The settings window is left with Alt+F4.
+TEST_F(SettingsJourney, LanguageChosenInTheSettingsWindowChangesTheMainWindowsTexts) {
+    Picture before = SteadyBand();
+    for (int row : {kEnglishRow, kThaiRow}) {
+        SCOPED_TRACE(testing::Message() << "language row " << row);
+        HWND settings = OpenSettings();
+        ASSERT_NE(settings, nullptr) << "the settings button did not open the settings window";
+        ChooseLanguage(settings, row);
+        SystemClose(settings, "settings window");
+        Picture after = SteadyBand();
+        EXPECT_GT(after.Differences(before), 200) << "the main window's texts did not change";
+        before = after;
+    }
+    // The program still answers: its tray menu ends it cleanly.
+    ASSERT_TRUE(ClickTrayItem(-1));
+    ASSERT_TRUE(m_program.WaitEnd(20000)) << "the program still runs after exit";
+    EXPECT_EQ(m_program.ExitCode(), 0u);
+}
+
+// Alt+F4 on each of the program's own windows that take the focus closes that window only: the
+// program keeps running and opens the next one. (The skin picker never takes the focus: it
+// closes as soon as it loses it, so Alt+F4 cannot be pressed on it.)
+TEST_F(SettingsJourney, AltF4OnEverySecondaryWindowLeavesTheProgramRunning) {
+    struct Row {
+        const char* what;
+        const char* windowClass;
+        std::function<bool()> open;
+    };
+    const Row rows[] = {
+        {"settings window", "SetWnd", [&] { return m_program.Click(kSettingsButton.x, kSettingsButton.y); }},
+        {"settings window from the tray", "SetWnd", [&] { return ClickTrayItem(1); }},
+        {"about box", "AboutWnd", [&] { return ClickTrayItem(0); }},
+        {"message box", "MsgWnd", [&] { return m_program.Click(kDefaultButton.x, kDefaultButton.y); }},
+        {"audio-light window", "MusicWnd", [&] { return OpenAudioStyles(); }},
+        {"colour window", "ColorSelectWnd", [&] { return OpenStageColour(); }},
+    };
+    for (const Row& row : rows) {
+        HWND h = Open(row.open, row.windowClass);
+        ASSERT_NE(h, nullptr) << row.what << " did not open";
+        SystemClose(h, row.what);
+    }
+    ASSERT_TRUE(ClickTrayItem(-1));
+    ASSERT_TRUE(m_program.WaitEnd(20000)) << "the program still runs after exit";
+    EXPECT_EQ(m_program.ExitCode(), 0u);
+}
+
+}  // namespace
