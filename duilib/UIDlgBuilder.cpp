@@ -4,14 +4,11 @@
 #include "UIControl.h"
 #include "UILabel.h"
 #include "UIManager.h"
+#include "UIResourceManager.h"
 #include "UIScrollBar.h"
 #include <pugixml.hpp>
 #include <shlwapi.h>
 #include <cwchar>
-#if __has_include("UIResourceManager.h")
-#include "UIResourceManager.h"
-#define DUI_HAVE_RESOURCE_MANAGER 1
-#endif
 
 namespace DuiLib {
 
@@ -95,9 +92,7 @@ bool ApplyDeclaration(const pugi::xml_node& n, CPaintManagerUI* pm) {
 
 CDuiString CDialogBuilder::ResolveSkinPath(LPCTSTR xml) {
     CDuiString file = xml ? xml : L"";
-#ifdef DUI_HAVE_RESOURCE_MANAGER
     if (LPCTSTR mapped = CResourceManager::GetInstance()->GetXmlPath(file)) file = mapped;
-#endif
     if (!file.IsEmpty() && ::PathIsRelativeW(file)) file = CPaintManagerUI::GetResourcePath() + file;
     file.Replace(L"/", L"\\");
     return file;

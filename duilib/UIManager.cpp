@@ -6,10 +6,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <shlwapi.h>
-#if __has_include("UIResourceManager.h")
 #include "UIResourceManager.h"
-#define DUI_HAVE_RESOURCE_MANAGER 1
-#endif
 
 namespace DuiLib {
 
@@ -133,11 +130,7 @@ void CPaintManagerUI::MessageLoop() {
 
 CDuiString CPaintManagerUI::TranslateText(LPCTSTR pstrText) {
     if (!pstrText) return CDuiString();
-#ifdef DUI_HAVE_RESOURCE_MANAGER
     return CResourceManager::GetInstance()->TranslateText(pstrText);
-#else
-    return CDuiString(pstrText);
-#endif
 }
 
 void CPaintManagerUI::GetToolTipContent(CControlUI* pControl, CDuiString& sTitle, CDuiString& sText) {
@@ -869,9 +862,7 @@ const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR type, DWOR
     auto it = m_images.find(key);
     if (it != m_images.end()) return it->second;
     CDuiString path = bitmap;
-#ifdef DUI_HAVE_RESOURCE_MANAGER
     if (LPCTSTR mapped = CResourceManager::GetInstance()->GetImagePath(bitmap)) path = mapped;
-#endif
     if (::PathIsRelativeW(path)) path = GetResourcePath() + path;
     path.Replace(L"/", L"\\");
     TImageInfo* info = CRenderEngine::LoadImage(path, type, mask);
