@@ -62,8 +62,12 @@ void CMsgWnd::SetButtonMode(int mode) {
 }
 
 LRESULT CMsgWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
-    bHandled = false;
-    return WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
+    // The default handling has run once the base returns, and a system close has destroyed the
+    // window and deleted this object with it: the command counts as handled, so that nothing
+    // after this call touches the object again.
+    LRESULT r = WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
+    bHandled = true;
+    return r;
 }
 
 LRESULT CMsgWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {

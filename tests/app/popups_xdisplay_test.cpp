@@ -105,18 +105,22 @@ public:
     bool AllRan() const { return m_next == m_steps.size(); }
     size_t StepsRun() const { return m_next; }
     bool Opened() const { return m_opened; }
+    bool TimedOut() const { return m_timedOut; }
 
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         InsideModal* d = s_current;
-        if (!d || d->m_busy || d->AllRan()) return;
+        if (!d || d->m_busy) return;
         HWND h = FindWindowW(d->m_class.c_str(), nullptr);
         if (!h || !IsWindowVisible(h)) return;
         d->m_opened = true;
+        // Also after the last step: a click that closes the window may be the one that is lost.
         if (GetTickCount() - d->m_start > d->m_limit) {
+            d->m_timedOut = true;
             PostMessageW(h, WM_CLOSE, 0, 0);
             return;
         }
+        if (d->AllRan()) return;
         CPaintManagerUI* pm = ManagerOf(h);
         if (!pm) return;
         d->m_busy = true;
@@ -127,7 +131,7 @@ private:
     std::vector<Step> m_steps;
     DWORD m_limit, m_start = 0;
     size_t m_next = 0;
-    bool m_busy = false, m_opened = false;
+    bool m_busy = false, m_opened = false, m_timedOut = false;
     UINT_PTR m_timer = 0;
     static inline InsideModal* s_current = nullptr;
 };
@@ -143,6 +147,15 @@ InsideModal::Step ShowsItsContent(uint32_t text, std::wstring picture) {
 }
 InsideModal::Step ClickNamed(const wchar_t* name) {
     return [name](CPaintManagerUI& pm) { return RealClick(pm.FindControl(name)); };
+}
+// Real key presses into the window once it is the active one. With no window manager the X
+// server gives the keys to the window under the pointer, so the pointer rests on the window first.
+InsideModal::Step PressKeys(const char* keys) {
+    return [keys](CPaintManagerUI& pm) {
+        const RECT rc = xdisplay::WindowRect(pm.GetPaintWindow());
+        return GetForegroundWindow() == pm.GetPaintWindow() && xdisplay::MoveTo(rc.left + 12, rc.top + 12) &&
+               xdisplay::Keys(keys);
+    };
 }
 
 class PopupsTest : public MainWndFixture {
@@ -209,6 +222,7 @@ protected:
         if (!inside.Opened()) return ::testing::AssertionFailure() << "a real click did not open it";
         if (!inside.AllRan()) return ::testing::AssertionFailure() << "stuck after step " << inside.StepsRun();
         if (!ended) return ::testing::AssertionFailure() << "it did not close";
+        if (inside.TimedOut()) return ::testing::AssertionFailure() << "every step ran, but it stayed open until the time was up";
         return ::testing::AssertionSuccess();
     }
 };
@@ -218,22 +232,28 @@ protected:
 
 TEST_F(PopupsTest, MessageBoxOverThePageAnswersARealClickOnEachButton) {
     // The profile reset asks first; its answer decides whether the locked device UI is given back.
+    // The system close (Alt+F4) answers no as well, and the box after it still works.
     struct Row {
         const wchar_t* button;
+        const char* keys;
         bool reset;
     };
-    const Row rows[] = {{L"cancel_btn", false}, {L"closebtn", false}, {L"confirm_btn", true}};
+    const Row rows[] = {{L"cancel_btn", nullptr, false},
+                        {L"closebtn", nullptr, false},
+                        {nullptr, "alt+F4", false},
+                        {L"confirm_btn", nullptr, true}};
     ASSERT_TRUE(Choose(PadPage()));
     auto* bar = FindControlOfType<CDeviceProfileUI>(PadPage());
     ASSERT_NE(bar, nullptr);
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << WideToUtf8(row.button));
+        SCOPED_TRACE(testing::Message() << (row.keys ? row.keys : WideToUtf8(row.button)));
         m_wnd->EnableDeviceUi(false, false);
         if (!bar->IsProfileMenuVisible()) {
             ASSERT_TRUE(ClickOnPage(L"profile_fun_spread_btn", [&] { return bar->IsProfileMenuVisible(); }));
         }
         EXPECT_TRUE(RunModal(PadPage()->FindSubControl(L"device_reset_btn"), L"MsgWnd",
-                             {ShowsItsContent(kLightText, L"x_app_msgbox.png"), ClickNamed(row.button)}));
+                             {ShowsItsContent(kLightText, L"x_app_msgbox.png"),
+                              row.keys ? PressKeys(row.keys) : ClickNamed(row.button)}));
         EXPECT_EQ(row.reset, m_wnd->IsDeviceUiEnabled());
     }
 }
