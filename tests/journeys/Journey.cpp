@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <algorithm>
 #include "XDisplay.h"
 
 namespace journey {
@@ -148,14 +149,26 @@ bool Program::Start() {
     // A new process has a new simulator: what the last one left is no state of this one.
     for (const wchar_t* name : {L"state.txt", L"packets-keyboard.txt", L"packets-mouse.txt", L"packets-mousepad.txt", L"packets-headset.txt"})
         DeleteFileW((m_folders.SimDir() + L"\\" + name).c_str());
-    SetEnvironmentVariableW(L"LOCALAPPDATA", m_folders.Root().c_str());
-    SetEnvironmentVariableW(L"QUELLON_SIM_STATE", m_folders.SimDir().c_str());
-    SetEnvironmentVariableW(L"QUELLON_SIMCONF_DIR", m_folders.ChipDir().c_str());
-    SetEnvironmentVariableW(L"QUELLON_SIMULATE", nullptr);
+    // The program's own environment: this process's folders belong to the layout window.
+    std::map<std::wstring, std::wstring> set{{L"LOCALAPPDATA", m_folders.Root()},
+                                             {L"QUELLON_SIM_STATE", m_folders.SimDir()},
+                                             {L"QUELLON_SIMCONF_DIR", m_folders.ChipDir()}};
+    std::wstring block;
+    wchar_t* own = GetEnvironmentStringsW();
+    for (const wchar_t* entry = own; *entry; entry += wcslen(entry) + 1) {
+        std::wstring name(entry, std::max<size_t>(1, std::wstring(entry).find(L'=', 1)));
+        bool replaced = false;
+        for (const auto& [key, value] : set) replaced = replaced || _wcsicmp(name.c_str(), key.c_str()) == 0;
+        if (!replaced && _wcsicmp(name.c_str(), L"QUELLON_SIMULATE") != 0) block.append(entry).push_back(0);
+    }
+    FreeEnvironmentStringsW(own);
+    for (const auto& [key, value] : set) block.append(key + L"=" + value).push_back(0);
+    block.push_back(0);
     std::wstring cmd = L"\"" + BinDir() + L"QuellonRGB.exe\" --simulate";
     STARTUPINFOW si{sizeof(si)};
     m_main = nullptr;
-    return CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, BinDir().c_str(), &si, &m_pi) != 0;
+    return CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, block.data(),
+                          BinDir().c_str(), &si, &m_pi) != 0;
 }
 
 bool Program::Running() const { return m_pi.hProcess && WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
@@ -180,7 +193,14 @@ HWND Program::WaitMainWindow(DWORD timeoutMs) {
             return !Running();
         },
         timeoutMs);
-    if (found) m_main = found;
+    if (!found) return nullptr;
+    m_main = found;
+    // It shows at the skin's size first and takes the size for the monitor's DPI right after.
+    SIZE laidOut = Layout::ClientSize();
+    WaitUntil([&] {
+        SIZE size = ClientSize();
+        return size.cx == laidOut.cx && size.cy == laidOut.cy;
+    }, timeoutMs);
     return found;
 }
 
@@ -231,6 +251,40 @@ RECT Program::Rect(int left, int top, int right, int bottom) const {
 bool Program::Click(int x, int y, int button) const {
     POINT p = At(x, y);
     return xdisplay::Click(p.x, p.y, button);
+}
+
+SIZE Program::ClientSize() const {
+    RECT client{};
+    GetClientRect(m_main, &client);
+    return SIZE{client.right, client.bottom};
+}
+
+RECT Program::OnScreen(RECT place) const {
+    POINT origin{0, 0};
+    ClientToScreen(m_main, &origin);
+    OffsetRect(&place, origin.x, origin.y);
+    return place;
+}
+
+RECT Program::Control(const wchar_t* name, int nth) const {
+    RECT place{};
+    return Layout::Find(name, ClientSize(), place, nth) ? OnScreen(place) : RECT{};
+}
+
+RECT Program::SliderThumb(const wchar_t* name, int value) const {
+    RECT place{};
+    return Layout::SliderThumb(name, value, ClientSize(), place) ? OnScreen(place) : RECT{};
+}
+
+bool Program::ClickSlider(const wchar_t* name, int value) const {
+    RECT r = SliderThumb(name, value);
+    return !IsRectEmpty(&r) && xdisplay::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+bool Program::ClickControl(const wchar_t* name, double fx, double fy, int button) const {
+    RECT r = Control(name);
+    if (IsRectEmpty(&r)) return false;
+    return xdisplay::Click(r.left + (int)std::lround((r.right - r.left - 1) * fx), r.top + (int)std::lround((r.bottom - r.top - 1) * fy), button);
 }
 
 int CountPixels(const RECT& r, const std::function<bool(uint32_t)>& test) {

@@ -3,15 +3,22 @@
 // simulated devices, a user folder of the test's own, the simulator's state folder read from
 // here, and real pointer and key input through the X server.
 //
-// Where a control is: the skins give every control's place in the window's design size
-// (1000 x 640); the program lays the window out at 96 or 144 DPI, so a design point is scaled
-// by the window's client width over 1000 and moved to the client area's screen origin.
+// Where a control is: the program's own main window is built a second time in the test process
+// (hidden, on the in-process simulator's four devices, at the monitor's DPI as the program
+// picks it) and asked where its control of a skin name lies; that place is moved to the
+// program's client area on the screen. A journey that changes the page's layout (another
+// device's tab, another function page, a light mode with other rows) makes the same change
+// there through Layout's Follow functions, never by input, so that no second window shows.
 #include <windows.h>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+namespace DuiLib {
+class CPaintManagerUI;
+}
 
 namespace journey {
 
@@ -52,6 +59,27 @@ private:
     mutable unsigned m_nextCommand = 1;
 };
 
+// The layout window. Each function adds a test failure that names the control when it fails.
+class Layout {
+public:
+    // The client rectangle of the shown control of that skin name, at the program's client
+    // size; false when none is shown, the sizes differ, or its containers cut off most of it.
+    // With nth, the nth such control in tree order (every tab of the strip has the same names).
+    static bool Find(const wchar_t* name, SIZE client, RECT& out, int nth = 0);
+    // Makes a change in the layout window (on its own thread) and lays it out again.
+    static bool Follow(const std::function<void(DuiLib::CPaintManagerUI&)>& change);
+    // Selects the shown option of that name (a tab, a function page, a radio row) as a click does.
+    static bool FollowSelect(const wchar_t* name);
+    // Picks an item of the shown list or drop-down of that name as the user's choice does.
+    static bool FollowItem(const wchar_t* name, int index);
+    // Where the thumb of the shown slider of that name stands at a value (client rectangle).
+    static bool SliderThumb(const wchar_t* name, int value, SIZE client, RECT& out);
+    // The layout window's client size: the program's once its start-up layout is done.
+    static SIZE ClientSize();
+    // The selected item of the shown list or drop-down of that name (-1 when none).
+    static int ItemIndex(const wchar_t* name);
+};
+
 class Program {
 public:
     explicit Program(const UserFolders& folders) : m_folders(folders) {}
@@ -61,7 +89,7 @@ public:
     bool WaitEnd(DWORD timeoutMs);
     DWORD ExitCode() const;
 
-    // The main window once it is visible (nullptr after timeoutMs).
+    // The main window once it is visible and laid out for the monitor (nullptr after timeoutMs).
     HWND WaitMainWindow(DWORD timeoutMs = 30000);
     HWND Main() const { return m_main; }
     // Visible top-level windows of the program other than the main window.
@@ -75,7 +103,19 @@ public:
     double Scale() const;
     bool Click(int x, int y, int button = 1) const;
 
+    // The screen rectangle of the main window's shown control of that skin name (empty, and a
+    // test failure naming it, when there is none).
+    RECT Control(const wchar_t* name, int nth = 0) const;
+    // Clicks the control at a point given as fractions of its width and height.
+    bool ClickControl(const wchar_t* name, double fx = 0.5, double fy = 0.5, int button = 1) const;
+    // The screen rectangle of a slider's thumb at a value, and a click on that place.
+    RECT SliderThumb(const wchar_t* name, int value) const;
+    bool ClickSlider(const wchar_t* name, int value) const;
+
 private:
+    SIZE ClientSize() const;
+    RECT OnScreen(RECT client) const;
+
     const UserFolders& m_folders;
     PROCESS_INFORMATION m_pi{};
     HWND m_main = nullptr;

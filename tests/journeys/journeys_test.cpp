@@ -4,37 +4,21 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include "Journey.h"
+#include "UIlib.h"
 #include "XDisplay.h"
 
 using namespace journey;
 
 namespace {
 
-// Places in the main window's design (skin/main.xml, skin/XML/CustomControlXML/DeviceOption.xml):
-// the title bar is 48 high with an inset of 8 and the close button last (32 x 32); the device
-// strip below it has an inset of 12,8 and the previous-device button (24 + 4) before the tabs,
-// each tab 104 wide with 8 between them and its option (96 x 52) 4 in from the tab's left.
-constexpr POINT kCloseButton{976, 24};
-RECT TabOption(int slot) { return RECT{44 + 112 * slot, 56, 140 + 112 * slot, 108}; }
-// The rainbow line of the panel shown while no device is connected (480 x 3, centred, below the
-// 96 high row of pictures in the middle of the device area).
-constexpr RECT kNoDeviceStrip{262, 346, 738, 353};
-// The tray menu (skin/menu.xml): items 32 high, "exit" the last.
+// The tray menu (its skin gives the items 32 high, "exit" the last).
 constexpr int kMenuItemHeight = 32;
 
 constexpr uint32_t kSelectedBlue = 0x2F80ED;
-
-// The keyboard page (skin/XML/DeviceXml/keyboarddevice.xml, LightControl.xml): below the 240 high
-// key area and the profile bar, the lighting panel (inset 10) starts at 433 with the mode list
-// (a 90 wide caption, 8, then 180 wide, 30 high) and, for a mode without sub-lists, the
-// brightness slider (180 wide, its 14 wide thumb, 0..4) in the row below.
-constexpr RECT kModeList{108, 443, 288, 473};
-constexpr int kBrightnessY = 491;
-int BrightnessX(int value) { return 108 + 7 + 166 * value / 4; }
-// Beside the mode list, the button that gives a shareable mode to every device (120 wide, blue).
-constexpr RECT kSameModeButton{300, 446, 412, 470};
+constexpr uint32_t kNoDeviceBackground = 0x1E2128;
 
 // Pixels of strong colour (the rainbow line), which the dark skin has nowhere else there.
 int VividPixels(const RECT& r) {
@@ -61,22 +45,47 @@ protected:
             return true;
         })) << "the program did not talk to all four devices";
         ASSERT_TRUE(WaitUntil([&] { return TabsShown() == 4; })) << "tabs shown: " << TabsShown();
+        FindNoDevicePanel();
+    }
+
+    // The places of the tab strip's first four tabs, and of a fifth one after them, from the
+    // layout window's four devices.
+    RECT TabPlace(int slot) {
+        if (slot < 4) return m_program.Control(L"device_select", slot);
+        RECT third = m_program.Control(L"device_select", 2), last = m_program.Control(L"device_select", 3);
+        OffsetRect(&last, (last.left - third.left) * (slot - 3), 0);
+        return last;
     }
 
     // How many tab places, from the left, show a device's icon.
     int TabsShown() {
         int n = 0;
-        while (n < 6 && BrightPixels(m_program.Rect(TabOption(n).left, TabOption(n).top, TabOption(n).right, TabOption(n).bottom)) > 20) ++n;
+        while (n < 5 && BrightPixels(TabPlace(n)) > 20) ++n;
         return n;
     }
 
-    bool TabSelected(int slot) {
-        RECT r = TabOption(slot);
-        return ColourPixels(m_program.Rect(r.left, r.top, r.right, r.bottom), kSelectedBlue, 40) > 20;
+    bool TabSelected(int slot) { return ColourPixels(TabPlace(slot), kSelectedBlue, 40) > 20; }
+
+    // The panel for no device: under its row of pictures a gap of its own plain background,
+    // then its rainbow line (the layout window shows the panel for as long as it takes to find
+    // the pictures). Neither lies there on any device's page.
+    void FindNoDevicePanel() {
+        auto show = [](bool shown) {
+            return [shown](DuiLib::CPaintManagerUI& pm) {
+                if (DuiLib::CControlUI* panel = pm.FindControl(L"No_device_Link")) panel->SetVisible(shown);
+            };
+        };
+        Layout::Follow(show(true));
+        RECT pictures = m_program.Control(L"no_device_pictures");
+        Layout::Follow(show(false));
+        auto at = [&](int dy) { return pictures.bottom + (int)std::lround(dy * m_program.Scale()); };
+        m_noDeviceGap = RECT{pictures.left, at(2), pictures.right, at(14)};
+        m_noDeviceStrip = RECT{pictures.left, at(15), pictures.right, at(20)};
     }
 
     bool NoDevicePanelShown() {
-        return VividPixels(m_program.Rect(kNoDeviceStrip.left, kNoDeviceStrip.top, kNoDeviceStrip.right, kNoDeviceStrip.bottom)) > 100;
+        int gapArea = (m_noDeviceGap.right - m_noDeviceGap.left) * (m_noDeviceGap.bottom - m_noDeviceGap.top);
+        return ColourPixels(m_noDeviceGap, kNoDeviceBackground, 8) * 10 >= gapArea * 9 && VividPixels(m_noDeviceStrip) > 100;
     }
 
     // The tray icon: the program's is the only one in the tray window, at its left end.
@@ -102,10 +111,9 @@ protected:
         EXPECT_EQ(program.ExitCode(), 0u);
     }
 
-    RECT Screen(const RECT& design) const { return m_program.Rect(design.left, design.top, design.right, design.bottom); }
-
     UserFolders m_folders;
     Program m_program{m_folders};
+    RECT m_noDeviceGap{}, m_noDeviceStrip{};
 };
 
 // Four devices give four tabs; the first device found (the keyboard, the second row of the
@@ -117,7 +125,7 @@ TEST_F(Journey, StartCloseToTrayBackAndQuit) {
     for (int slot : {0, 2, 3}) EXPECT_FALSE(TabSelected(slot)) << "tab " << slot;
     EXPECT_FALSE(NoDevicePanelShown());
 
-    ASSERT_TRUE(m_program.Click(kCloseButton.x, kCloseButton.y));
+    ASSERT_TRUE(m_program.ClickControl(L"closebtn"));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(m_program.Main()); })) << "close did not hide the window";
     EXPECT_TRUE(m_program.Running());
 
@@ -131,16 +139,17 @@ TEST_F(Journey, StartCloseToTrayBackAndQuit) {
         << "a process of the program is left behind";
 }
 
-// Light mode and brightness picked on the keyboard page reach the keyboard's settings block
-// (onboard profile 0: mode code and brightness index at bytes 1 and 2), and a new start of the
-// program shows them again (from the user's profile: the new process has a new simulator). (The colour rows of the lighting panel
-// lie below the page's visible height, so no user can reach them: not picked here.)
+// Light mode, brightness and colour picked on the keyboard page reach the keyboard's settings
+// record (mode code, brightness index and red, green, blue at bytes 1, 2 and 6 to 8), and a new
+// start of the program shows them again (from the user's profile: the new process has a new
+// simulator).
 TEST_F(Journey, KeyboardLightingReachesTheDeviceAndComesBack) {
     StartProgram();
-    auto keyboardLight = [&](int mode, int brightness) {
+    auto keyboardLight = [&](int mode, int brightness, uint32_t rgb = 0x1000000) {
         return [=](const SimView& v) {
-            std::vector<BYTE> b = v.devices.count("keyboard") ? v.devices.at("keyboard").Bytes("settings", 0, 3) : std::vector<BYTE>();
-            return b.size() == 3 && b[1] == mode && (brightness < 0 || b[2] == brightness);
+            std::vector<BYTE> b = v.devices.count("keyboard") ? v.devices.at("keyboard").Bytes("settings", 0, 9) : std::vector<BYTE>();
+            return b.size() == 9 && b[1] == mode && (brightness < 0 || b[2] == brightness) &&
+                   (rgb > 0xFFFFFF || (uint32_t)(b[6] << 16 | b[7] << 8 | b[8]) == rgb);
         };
     };
     SimView state;
@@ -148,25 +157,32 @@ TEST_F(Journey, KeyboardLightingReachesTheDeviceAndComesBack) {
 
     // The list opens on the current mode (column wave, the first shown); five rows down is static.
     std::vector<HWND> before = m_program.OtherWindows();
-    ASSERT_TRUE(m_program.Click((kModeList.left + kModeList.right) / 2, (kModeList.top + kModeList.bottom) / 2));
+    ASSERT_TRUE(m_program.ClickControl(L"light_combo_modeSelect"));
     ASSERT_NE(m_program.WaitNewWindow(before), nullptr) << "the mode list did not open";
     ASSERT_TRUE(xdisplay::Keys("Down Down Down Down Down Return"));
     EXPECT_TRUE(m_folders.WaitSim(keyboardLight(6, -1), 15000, &state)) << "the keyboard's mode is not static";
+    Layout::FollowItem(L"light_combo_modeSelect", Layout::ItemIndex(L"light_combo_modeSelect") + 5);
 
-    ASSERT_TRUE(m_program.Click(BrightnessX(2), kBrightnessY));
+    ASSERT_TRUE(m_program.ClickSlider(L"deng_light_slider", 2));
     EXPECT_TRUE(m_folders.WaitSim(keyboardLight(6, 2), 15000, &state)) << "the keyboard's brightness is not 2";
+
+    // The second preset swatch is green.
+    ASSERT_TRUE(m_program.ClickControl(L"color_option_1"));
+    EXPECT_TRUE(m_folders.WaitSim(keyboardLight(6, 2, 0x00FF00), 15000, &state)) << "the keyboard's colour is not green";
 
     QuitFromTray();
 
     Program again(m_folders);
     ASSERT_TRUE(again.Start());
     ASSERT_NE(again.WaitMainWindow(), nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return BrightPixels(again.Rect(44, 56, 140, 108)) > 20; }));
-    // The page shows a mode that all devices can share (its button beside the list: column wave
-    // has none) and the brightness thumb at 2.
-    auto thumb = [&](int value) { return BrightPixels(again.Rect(BrightnessX(value) - 5, kBrightnessY - 5, BrightnessX(value) + 5, kBrightnessY + 5), 0xD0); };
-    EXPECT_TRUE(WaitUntil([&] { return ColourPixels(again.Rect(kSameModeButton.left, kSameModeButton.top, kSameModeButton.right, kSameModeButton.bottom), kSelectedBlue, 30) > 100 && thumb(2) > thumb(4); }))
-        << " thumb at 2: " << thumb(2) << " at 4: " << thumb(4);
+    ASSERT_TRUE(WaitUntil([&] { return BrightPixels(again.Control(L"device_select", 0)) > 20; }));
+    // The page shows a mode that all devices can share (its button under the list: column wave
+    // has none), the brightness thumb at 2 and the green colour on the colour button.
+    auto thumb = [&](int value) { return BrightPixels(again.SliderThumb(L"deng_light_slider", value), 0xD0); };
+    EXPECT_TRUE(WaitUntil([&] {
+        return ColourPixels(again.Control(L"deng_same_mode"), kSelectedBlue, 30) > 100 && thumb(2) > thumb(4) &&
+               ColourPixels(again.Control(L"deng_colordp_btn"), 0x00FF00, 30) > 100;
+    })) << " thumb at 2: " << thumb(2) << " at 4: " << thumb(4);
     QuitFromTray(again);
 }
 
