@@ -271,6 +271,11 @@ RECT Program::Control(const wchar_t* name, int nth) const {
     return Layout::Find(name, ClientSize(), place, nth) ? OnScreen(place) : RECT{};
 }
 
+bool Program::SelectOption(const wchar_t* name, int nth) const {
+    RECT r = Control(name, nth);
+    return !IsRectEmpty(&r) && xdisplay::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2) && Layout::FollowSelect(name, nth);
+}
+
 RECT Program::SliderThumb(const wchar_t* name, int value) const {
     RECT place{};
     return Layout::SliderThumb(name, value, ClientSize(), place) ? OnScreen(place) : RECT{};

@@ -69,7 +69,7 @@ public:
     // Makes a change in the layout window (on its own thread) and lays it out again.
     static bool Follow(const std::function<void(DuiLib::CPaintManagerUI&)>& change);
     // Selects the shown option of that name (a tab, a function page, a radio row) as a click does.
-    static bool FollowSelect(const wchar_t* name);
+    static bool FollowSelect(const wchar_t* name, int nth = 0);
     // Picks an item of the shown list or drop-down of that name as the user's choice does.
     static bool FollowItem(const wchar_t* name, int index);
     // Where the thumb of the shown slider of that name stands at a value (client rectangle).
@@ -108,6 +108,9 @@ public:
     RECT Control(const wchar_t* name, int nth = 0) const;
     // Clicks the control at a point given as fractions of its width and height.
     bool ClickControl(const wchar_t* name, double fx = 0.5, double fy = 0.5, int button = 1) const;
+    // Clicks an option that changes what the window shows (a device's tab, a function page) and
+    // makes the same choice in the layout window.
+    bool SelectOption(const wchar_t* name, int nth = 0) const;
     // The screen rectangle of a slider's thumb at a value, and a click on that place.
     RECT SliderThumb(const wchar_t* name, int value) const;
     bool ClickSlider(const wchar_t* name, int value) const;

@@ -1,6 +1,6 @@
 // Where the program puts its controls: the program's own main window built a second time, in
-// this test process, on the in-process simulator's four devices. It is hidden and kept off the
-// screen; only its layout is asked. It lives on a thread of its own, so that it keeps pumping
+// this test process, on the in-process simulator's four devices. It is hidden once it has
+// started (no paint, no input reaches it); only its layout is asked. It lives on a thread of its own, so that it keeps pumping
 // its messages while a journey waits, and it is made before the first program starts: its
 // start-up broadcast and its tray icon never meet a program under test.
 #include <windows.h>
@@ -266,10 +266,10 @@ bool Layout::Follow(const std::function<void(DuiLib::CPaintManagerUI&)>& change)
     return done;
 }
 
-bool Layout::FollowSelect(const wchar_t* name) {
+bool Layout::FollowSelect(const wchar_t* name, int nth) {
     bool found = false;
     Follow([&](CPaintManagerUI& pm) {
-        CControlUI* c = Shown(pm, name);
+        CControlUI* c = Shown(pm, name, nth);
         auto* option = c ? static_cast<COptionUI*>(c->GetInterface(DUI_CTR_OPTION)) : nullptr;
         if ((found = option != nullptr)) option->Selected(true);
     });

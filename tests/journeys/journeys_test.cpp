@@ -17,6 +17,9 @@ namespace {
 // The tray menu (its skin gives the items 32 high, "exit" the last).
 constexpr int kMenuItemHeight = 32;
 
+// The tabs in the order the devices are found.
+constexpr int kMouseTab = 0, kHeadsetTab = 3;
+
 constexpr uint32_t kSelectedBlue = 0x2F80ED;
 constexpr uint32_t kNoDeviceBackground = 0x1E2128;
 
@@ -216,6 +219,93 @@ TEST_F(Journey, MouseChangesLinkAndEveryDeviceUnplugged) {
     ASSERT_TRUE(m_folders.SimCommand("plug mousepad cable 1"));
     EXPECT_TRUE(WaitUntil([&] { return !NoDevicePanelShown() && TabsShown() == 1; })) << "tabs shown: " << TabsShown();
     QuitFromTray();
+}
+
+// DPI stages and the polling rate set on the mouse page reach the mouse's settings block of
+// onboard profile 0: the polling-rate index at byte 11, stage i at bytes 14 + 9i (enabled flag,
+// separate-X/Y flag, X as a slider position, little-endian). The simulated mouse counts 50 DPI
+// a slider step from 100 DPI.
+TEST_F(Journey, MouseDpiStagesAndPollingRateReachTheMouse) {
+    StartProgram();
+    auto mouseSettings = [&](const SimView& v) {
+        return v.devices.count("mouse") ? v.devices.at("mouse").Bytes("settings", 0, 66) : std::vector<BYTE>();
+    };
+    SimView state;
+    auto stageX = [](const std::vector<BYTE>& b, int stage) { return b[14 + 9 * stage + 2] | b[14 + 9 * stage + 3] << 8; };
+
+    ASSERT_TRUE(m_program.SelectOption(L"device_select", kMouseTab));
+    ASSERT_TRUE(m_program.SelectOption(L"mouse_device_seting_option_1"));
+
+    // 3270 DPI typed into stage 1 is slider position (3270 - 100) / 50 = 63, taken when the edit
+    // loses the focus.
+    ASSERT_TRUE(m_program.ClickControl(L"DPI_edit_1"));
+    ASSERT_TRUE(xdisplay::Keys("End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace"));
+    ASSERT_TRUE(xdisplay::Type("3270"));
+    ASSERT_TRUE(m_program.ClickControl(L"mouse_dpi_page", 0.98, 0.98));
+    EXPECT_TRUE(m_folders.WaitSim([&](const SimView& v) {
+        std::vector<BYTE> b = mouseSettings(v);
+        return b.size() == 66 && stageX(b, 1) == 63;
+    }, 15000, &state)) << "stage 1 is at " << (mouseSettings(state).size() == 66 ? stageX(mouseSettings(state), 1) : -1);
+    const std::vector<BYTE> before = mouseSettings(state);
+    ASSERT_EQ(before.size(), 66u);
+
+    // The last stage switched the other way; every other stage stays as it was.
+    const int lastEnabled = before[14 + 9 * 4];
+    ASSERT_TRUE(m_program.ClickControl(L"DPI_enable_check_4"));
+    EXPECT_TRUE(m_folders.WaitSim([&](const SimView& v) {
+        std::vector<BYTE> b = mouseSettings(v);
+        return b.size() == 66 && b[14 + 9 * 4] == (lastEnabled ? 0 : 1);
+    }, 15000, &state)) << "stage 4's enabled flag stays " << lastEnabled;
+    std::vector<BYTE> after = mouseSettings(state);
+    ASSERT_EQ(after.size(), 66u);
+    for (int stage : {0, 2, 3})
+        EXPECT_EQ(std::vector<BYTE>(after.begin() + 14 + 9 * stage, after.begin() + 23 + 9 * stage),
+                  std::vector<BYTE>(before.begin() + 14 + 9 * stage, before.begin() + 23 + 9 * stage)) << "stage " << stage;
+
+    // A polling rate other than the mouse's own, on the system page.
+    const int rate = (before[11] + 2) % 5;
+    ASSERT_TRUE(m_program.SelectOption(L"mouse_device_seting_option_2"));
+    ASSERT_TRUE(m_program.ClickControl((L"polling_rate_option_" + std::to_wstring(rate)).c_str()));
+    EXPECT_TRUE(m_folders.WaitSim([&](const SimView& v) {
+        std::vector<BYTE> b = mouseSettings(v);
+        return b.size() == 66 && b[11] == rate && stageX(b, 1) == 63;
+    }, 15000, &state)) << "the polling rate is not " << rate;
+    QuitFromTray();
+}
+
+// The headset's equaliser preset and microphone level go to the audio chip (its configuration
+// library's stand-in keeps what was written, per device and property, in its store file): the
+// second preset's ten band values and the equaliser switched on, on the playback device; the
+// microphone level as a volume scalar, on the capture device. The store is read once the program
+// has ended: the stand-in replaces the file whole on every write, and a reader holding it open
+// would make that write fail. Input is handled in order, so every write came before the exit.
+TEST_F(Journey, HeadsetEqualiserAndMicrophoneReachTheAudioChip) {
+    StartProgram();
+    ASSERT_TRUE(m_program.SelectOption(L"device_select", kHeadsetTab));
+    ASSERT_TRUE(m_program.SelectOption(L"4170_voice_Op_tab"));
+    ASSERT_TRUE(m_program.ClickControl(L"4170_eq_option_2"));
+    // Three quarters of the level, as near as a click on the track can put it.
+    ASSERT_TRUE(m_program.ClickSlider(L"4170_MicIn_slider", 75));
+    QuitFromTray();
+
+    // "device<TAB>property<TAB>value" lines.
+    const std::string store = ReadShared(m_folders.ChipDir() + L"\\SimConfStore.txt");
+    auto chipValue = [&](int device, const std::string& property) {
+        std::string key = std::to_string(device) + "\t" + property + "\t";
+        size_t at = store.find(key);
+        while (at != std::string::npos && at != 0 && store[at - 1] != '\n') at = store.find(key, at + 1);
+        if (at == std::string::npos) return std::string("(none)");
+        size_t end = store.find_first_of("\r\n", at);
+        return store.substr(at + key.size(), (end == std::string::npos ? store.size() : end) - at - key.size());
+    };
+    constexpr int kPlayback = 1, kCapture = 2;
+    std::string bands, expected;
+    for (int band = 1; band <= 10; ++band) bands += chipValue(kPlayback, "EQ_Slider" + std::to_string(band)) + " ";
+    for (int v : {7, 11, 6, -3, -11, -1, 6, 13, 6, 13}) expected += std::to_string(v) + " ";
+    EXPECT_EQ(bands, expected);
+    EXPECT_EQ(chipValue(kPlayback, "Enable_EQ_GFX"), "1");
+    EXPECT_NEAR(atof(chipValue(kCapture, "VolumeScalarControl").c_str()), 0.75, 0.015)
+        << "microphone level: " << chipValue(kCapture, "VolumeScalarControl");
 }
 
 }  // namespace
