@@ -76,7 +76,12 @@ void CMainWnd::ShowDeviceOption(int index, bool shown, bool select) {
     if (CControlUI* none = m_pm.FindControl(kNoDevice)) {
         none->SetVisible(shownCount == 0);
         if (shownCount == 0) {
-            if (CTabLayoutUI* powers = TabLayout(m_pm, kPowerSwitch)) powers->SelectItem(0);
+            // The power panels stay for the pages that are kept, but no battery level shows
+            // while no device does; selecting a tab shows its panel again.
+            if (CTabLayoutUI* powers = TabLayout(m_pm, kPowerSwitch)) {
+                powers->SelectItem(0);
+                powers->SetVisible(false);
+            }
             if (CTabLayoutUI* pages = TabLayout(m_pm, kPageSwitch)) pages->SelectItem(0);
         }
     }

@@ -174,9 +174,11 @@ protected:
                                      (CTarnockUSBDevice*)PadPage(), (CTarnockUSBDevice*)HeadsetPage()})
             if (p && p->GetOptionControl() && p->GetOptionControl()->IsShown()) anyShown = true;
         CControlUI* none = Find(L"No_device_Link");
+        // With no device shown no battery level is shown either: it would be a gone device's.
+        CControlUI* power = Find(L"device_power_switch");
         return StateOf(MousePage()) == e.mouse && StateOf(KeyboardPage()) == e.keyboard && StateOf(PadPage()) == e.pad &&
                StateOf(HeadsetPage()) == e.headset && SimOpenHandleCount() == e.handles && none &&
-               none->IsVisible() == !anyShown;
+               none->IsVisible() == !anyShown && power && (anyShown || !power->IsVisible());
     }
 
     std::string Describe() {
@@ -190,7 +192,9 @@ protected:
         one("pad", PadPage());
         one("headset", HeadsetPage());
         CControlUI* none = Find(L"No_device_Link");
-        s << "handles " << SimOpenHandleCount() << "; No_device_Link " << (none && none->IsVisible() ? "shown" : "hidden");
+        CControlUI* power = Find(L"device_power_switch");
+        s << "handles " << SimOpenHandleCount() << "; No_device_Link " << (none && none->IsVisible() ? "shown" : "hidden")
+          << "; power panel " << (power && power->IsVisible() ? "shown" : "hidden");
         return s.str();
     }
 

@@ -239,12 +239,36 @@ protected:
                 if (i == shown) continue;
                 tabs->SelectItem(i);
                 PumpFor(150);
+                const int function = page->GetFunctionSwitch();
+                const bool keyPicked = ShowAKeysAssignment(page);
                 Capture(m_hwnd, kind + "_" + std::string(wide.begin(), wide.end()) + "_" + std::to_string(i));
+                if (keyPicked) page->SetFunctionSwitch(function);
             }
             tabs->SelectItem(shown);
             PumpFor(100);
         }
     }
+
+    // The key-assignment panel shows what a key does once a key is picked: with the page on its
+    // keys function, its second key is clicked, as the user does, so that the picture holds the
+    // panel's controls.
+    bool ShowAKeysAssignment(CTarnockUSBDevice* page) {
+        CControlUI* panel = page->FindSubControl(L"KeySetControlItem");
+        // (Not the first mouse button: it keeps the primary click, and picking it only says so.)
+        CControlUI* key = page->FindSubControl(L"key_1");
+        if (!panel || !panel->IsVisible() || !key || !key->IsVisible()) return false;
+        page->SetFunctionSwitch(kKeysFunction);
+        m_wnd->GetPaintManager()->UpdateNow();
+        const RECT& rc = key->GetPos();
+        const LPARAM pt = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        SendMessageW(m_hwnd, WM_MOUSEMOVE, 0, pt);
+        SendMessageW(m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+        SendMessageW(m_hwnd, WM_LBUTTONUP, 0, pt);
+        PumpFor(200);
+        return true;
+    }
+    // The page's function number of key assignment.
+    static constexpr int kKeysFunction = 2;
 
     ScreenMainWnd* m_wnd = nullptr;
     HWND m_hwnd = nullptr;
