@@ -69,7 +69,9 @@ void CSetWnd::InitWindow() {
     m_updateList = list ? static_cast<CListUI*>(list->GetInterface(DUI_CTR_LIST)) : nullptr;
     CControlUI* combo = m_pm.FindControl(L"Language_combox_info");
     m_languageCombo = combo ? static_cast<CComboUI*>(combo->GetInterface(DUI_CTR_COMBO)) : nullptr;
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, SETWND_WIDTH, SETWND_HEIGHT, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The window's size is given at 96 DPI; its content is laid out at the paint manager's DPI.
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, m_pm.ScaleValue(SETWND_WIDTH), m_pm.ScaleValue(SETWND_HEIGHT),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CSetWnd::SetDPI(int dpi) {
@@ -198,7 +200,8 @@ void CSetWnd::OnClick(TNotifyUI& msg) {
     CDuiString name = sender->GetName();
     if (name.CompareNoCase(L"set_in_update_wnd_btn") == 0) {
         if (CControlUI* hint = m_pm.FindControl(L"update_tishi_layout")) hint->SetVisible(false);
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, SETWND_WIDTH, SETWND_HEIGHT, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, m_pm.ScaleValue(SETWND_WIDTH), m_pm.ScaleValue(SETWND_HEIGHT),
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (name.CompareNoCase(L"update_fw_and_ap") == 0) {
         if (auto* tabs = static_cast<CTabLayoutUI*>(m_pm.FindControl(L"get_update_tab_layout"))) tabs->SelectItem(1);
     } else if (name.CompareNoCase(L"update_OK_btn") == 0) {

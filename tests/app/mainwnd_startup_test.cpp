@@ -408,6 +408,9 @@ protected:
         info.oldMode = (uint8_t)oldMode;
         page->SetLightSettings(info);
         page->SaveProfile();
+        // The device holds it too: a read-back of the device's settings must not undo it.
+        page->ApplyProfile();
+        page->WriteLightSettings(0, 0, 1, ScreenWidth, ScreenHeight);
     }
     static int Mode(CTarnockUSBDevice* page) { return page->GetLightSettings().mode; }
     void Select(CTarnockUSBDevice* page) {

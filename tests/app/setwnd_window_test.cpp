@@ -138,6 +138,21 @@ TEST_F(SetWindowTest, DpiOutsideTheStepsIs96) {
     ::DestroyWindow(wnd.GetHWND());
 }
 
+// A main window laid out at 144 DPI makes every later window start at 144: the settings window's
+// 96-DPI size is scaled with its content, also when the update hint is put away.
+TEST_F(SetWindowTest, ItsSizeFollowsTheDpiItsContentIsLaidOutAt) {
+    CPaintManagerUI::SetAllDPI(144);
+    CSetWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, L"SetWnd", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 630, 500));
+    EXPECT_EQ(945, wnd.GetWindowSize().cx);
+    EXPECT_EQ(750, wnd.GetWindowSize().cy);
+    ClickControl(*wnd.GetPaintManager(), L"set_in_update_wnd_btn");
+    EXPECT_EQ(945, wnd.GetWindowSize().cx);
+    EXPECT_EQ(750, wnd.GetWindowSize().cy);
+    ::DestroyWindow(wnd.GetHWND());
+    CPaintManagerUI::SetAllDPI(96);
+}
+
 TEST_F(SetWindowTest, OpenerPlacesItBesideTheOwnerWithThePresentRowsAndClearsTheHandle) {
     setwndtest::MessageSink owner(0);
     RECT main;
