@@ -88,6 +88,12 @@ UserFolders::UserFolders() {
     CreateDirectoryW(m_chip.c_str(), nullptr);
 }
 
+bool SimView::AllFourTalkedTo() const {
+    for (const char* d : {"keyboard", "mouse", "mousepad", "headset"})
+        if (!devices.count(d) || !devices.at(d).cable || devices.at(d).packets == 0) return false;
+    return true;
+}
+
 bool UserFolders::ReadSim(SimView& view) const {
     std::string text = ReadShared(m_sim + L"\\state.txt");
     if (text.compare(0, 19, "quellon-sim-state 1") != 0) return false;

@@ -37,6 +37,8 @@ struct DeviceView {
 struct SimView {
     unsigned long long stamp = 0, commandsDone = 0;
     std::map<std::string, DeviceView> devices;  // "keyboard", "mouse", "mousepad", "headset"
+    // Every one of the four devices is on its cable and has been talked to.
+    bool AllFourTalkedTo() const;
 };
 
 // The folders of one user: the local application-data folder the program is given, the

@@ -132,11 +132,8 @@ protected:
     void StartProgram() {
         ASSERT_TRUE(m_program.Start());
         ASSERT_NE(m_program.WaitMainWindow(), nullptr) << "the program ended with " << m_program.ExitCode();
-        ASSERT_TRUE(m_folders.WaitSim([](const SimView& v) {
-            for (const char* d : {"keyboard", "mouse", "mousepad", "headset"})
-                if (!v.devices.count(d) || !v.devices.at(d).cable || v.devices.at(d).packets == 0) return false;
-            return true;
-        })) << "the program did not talk to all four devices";
+        ASSERT_TRUE(m_folders.WaitSim([](const SimView& v) { return v.AllFourTalkedTo(); }))
+            << "the program did not talk to all four devices";
         ASSERT_TRUE(WaitUntil([&] { return Entries("keyboard").size() == 1; })) << "no profile list for the keyboard";
         // The window takes its size for the monitor a moment after it shows: clicks wait for the
         // four device icons (96 x 52, 112 apart in the device strip) where that size puts them.

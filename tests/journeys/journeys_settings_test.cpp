@@ -90,11 +90,8 @@ protected:
         xdisplay::ParkPointer();
         ASSERT_TRUE(m_program.Start());
         ASSERT_NE(m_program.WaitMainWindow(), nullptr) << "the program ended with " << m_program.ExitCode();
-        ASSERT_TRUE(m_folders.WaitSim([](const SimView& v) {
-            for (const char* d : {"keyboard", "mouse", "mousepad", "headset"})
-                if (!v.devices.count(d) || !v.devices.at(d).cable || v.devices.at(d).packets == 0) return false;
-            return true;
-        })) << "the program did not talk to all four devices";
+        ASSERT_TRUE(m_folders.WaitSim([](const SimView& v) { return v.AllFourTalkedTo(); }))
+            << "the program did not talk to all four devices";
     }
 
     void TearDown() override { ForgetLanguage(); }
