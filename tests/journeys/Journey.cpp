@@ -202,11 +202,8 @@ HWND Program::WaitMainWindow(DWORD timeoutMs) {
     if (!found) return nullptr;
     m_main = found;
     // It shows at the skin's size first and takes the size for the monitor's DPI right after.
-    SIZE laidOut = Layout::ClientSize();
-    WaitUntil([&] {
-        SIZE size = ClientSize();
-        return size.cx == laidOut.cx && size.cy == laidOut.cy;
-    }, timeoutMs);
+    m_laidOut = Layout::ClientSize();
+    WaitLaidOut(timeoutMs);
     return found;
 }
 
@@ -272,7 +269,16 @@ RECT Program::OnScreen(RECT place) const {
     return place;
 }
 
+bool Program::WaitLaidOut(DWORD timeoutMs) const {
+    return WaitUntil([&] {
+        SIZE size = ClientSize();
+        return size.cx == m_laidOut.cx && size.cy == m_laidOut.cy;
+    }, timeoutMs);
+}
+
 RECT Program::Control(const wchar_t* name, int nth) const {
+    // Showing the window again lays it out anew, through the skin's size for a moment.
+    WaitLaidOut(5000);
     RECT place{};
     return Layout::Find(name, ClientSize(), place, nth) ? OnScreen(place) : RECT{};
 }
@@ -332,6 +338,7 @@ bool ProcessRuns(const wchar_t* exeName) {
 RECT TrayRect() {
     // Wine's stand-alone tray window (there is no task bar without a desktop window); its
     // Win32 window is not one this process can find, so the X server names its place.
+    Layout::DropTrayIcon();
     RECT r{};
     std::string out;
     if (xdisplay::RunScript("xwininfo -root -tree | grep '\"Wine System Tray\"' | head -n 1", &out) != 0) return r;

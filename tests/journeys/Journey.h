@@ -76,6 +76,9 @@ public:
     static bool FollowItem(const wchar_t* name, int index);
     // Where the thumb of the shown slider of that name stands at a value (client rectangle).
     static bool SliderThumb(const wchar_t* name, int value, SIZE client, RECT& out);
+    // Takes the layout window's tray icon away again (the window adds it back when it changes
+    // its tip), so that the tray holds the program's icon alone.
+    static void DropTrayIcon();
     // The layout window's client size: the program's once its start-up layout is done.
     static SIZE ClientSize();
     // The selected item of the shown list or drop-down of that name (-1 when none).
@@ -120,10 +123,13 @@ public:
 private:
     SIZE ClientSize() const;
     RECT OnScreen(RECT client) const;
+    // Waits until the window has the layout window's size (its size for the monitor's DPI).
+    bool WaitLaidOut(DWORD timeoutMs) const;
 
     const UserFolders& m_folders;
     PROCESS_INFORMATION m_pi{};
     HWND m_main = nullptr;
+    SIZE m_laidOut{};
 };
 
 // The contents of a file that another process may be writing or replacing.

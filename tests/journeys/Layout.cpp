@@ -305,6 +305,15 @@ bool Layout::SliderThumb(const wchar_t* name, int value, SIZE client, RECT& out)
     return found;
 }
 
+void Layout::DropTrayIcon() {
+    Mirror::Get().Do([](CPaintManagerUI&, HWND hwnd) {
+        NOTIFYICONDATAW icon{sizeof(icon)};
+        icon.hWnd = hwnd;
+        icon.uID = 1;
+        Shell_NotifyIconW(NIM_DELETE, &icon);
+    });
+}
+
 SIZE Layout::ClientSize() {
     SIZE size{};
     Mirror::Get().Do([&](CPaintManagerUI&, HWND hwnd) {

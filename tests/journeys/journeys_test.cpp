@@ -66,9 +66,9 @@ protected:
 
     bool TabSelected(int slot) { return ColourPixels(TabPlace(slot), kSelectedBlue, 40) > 20; }
 
-    // The panel for no device: under its row of pictures a gap of its own plain background,
-    // then its rainbow line (the layout window shows the panel for as long as it takes to find
-    // the pictures). Neither lies there on any device's page.
+    // The panel for no device: its plain background across the top of the device area (where
+    // every page has its profile bar), and under its row of pictures a plain gap, then its
+    // rainbow line (the layout window shows the panel for as long as it takes to find them).
     void FindNoDevicePanel() {
         auto show = [](bool shown) {
             return [shown](DuiLib::CPaintManagerUI& pm) {
@@ -76,16 +76,19 @@ protected:
             };
         };
         Layout::Follow(show(true));
-        RECT pictures = m_program.Control(L"no_device_pictures");
+        RECT pictures = m_program.Control(L"no_device_pictures"), area = m_program.Control(L"device_area");
         Layout::Follow(show(false));
         auto at = [&](int dy) { return pictures.bottom + (int)std::lround(dy * m_program.Scale()); };
+        m_noDeviceTop = RECT{area.left, area.top + 2, area.right, area.top + (int)std::lround(50 * m_program.Scale())};
         m_noDeviceGap = RECT{pictures.left, at(2), pictures.right, at(14)};
         m_noDeviceStrip = RECT{pictures.left, at(15), pictures.right, at(20)};
     }
 
     bool NoDevicePanelShown() {
-        int gapArea = (m_noDeviceGap.right - m_noDeviceGap.left) * (m_noDeviceGap.bottom - m_noDeviceGap.top);
-        return ColourPixels(m_noDeviceGap, kNoDeviceBackground, 8) * 10 >= gapArea * 9 && VividPixels(m_noDeviceStrip) > 100;
+        auto plain = [](const RECT& r, int percent) {
+            return ColourPixels(r, kNoDeviceBackground, 8) * 100 >= (r.right - r.left) * (r.bottom - r.top) * percent;
+        };
+        return plain(m_noDeviceTop, 99) && plain(m_noDeviceGap, 90) && VividPixels(m_noDeviceStrip) > 100;
     }
 
     // The tray icon: the program's is the only one in the tray window, at its left end.
@@ -113,7 +116,7 @@ protected:
 
     UserFolders m_folders;
     Program m_program{m_folders};
-    RECT m_noDeviceGap{}, m_noDeviceStrip{};
+    RECT m_noDeviceTop{}, m_noDeviceGap{}, m_noDeviceStrip{};
 };
 
 // Four devices give four tabs; the first device found (the keyboard, the second row of the
