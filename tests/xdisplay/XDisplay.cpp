@@ -92,8 +92,12 @@ int RunScript(const std::string& script, std::string* out, DWORD timeoutMs) {
         RemoveDir(dir);
         return -1;
     }
-    if (pi.hThread) CloseHandle(pi.hThread);
-    if (pi.hProcess) CloseHandle(pi.hProcess);
+    // Wine fills the process information of a Unix program with values of no process of
+    // ours: closing them as handles would close whatever handles of this process have those
+    // numbers (the standard output, a window's event). Only handles that name the very process
+    // and thread reported are closed.
+    if (pi.hThread && GetThreadId(pi.hThread) == pi.dwThreadId && pi.dwThreadId) CloseHandle(pi.hThread);
+    if (pi.hProcess && GetProcessId(pi.hProcess) == pi.dwProcessId && pi.dwProcessId) CloseHandle(pi.hProcess);
     std::wstring done = dir + L"done";
     DWORD start = GetTickCount();
     while (GetFileAttributesW(done.c_str()) == INVALID_FILE_ATTRIBUTES) {
