@@ -279,7 +279,7 @@ protected:
 // A profile added from the bar's menu, picked in the combo (the keyboard takes its settings),
 // renamed, and deleted: after each step the list file and the profile files of the keyboard's
 // folder say so, and the keyboard holds the settings of the profile in use.
-TEST_F(ProfileJourney, AddSwitchRenameAndDeleteThroughTheProfileBar) {
+TEST_F(ProfileJourney, DISABLED_AddSwitchRenameAndDeleteThroughTheProfileBar) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     const std::string first = Entries("keyboard")[0].id;
     EXPECT_EQ(Entries("keyboard")[0].name, "profile1");

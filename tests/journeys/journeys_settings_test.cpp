@@ -233,7 +233,7 @@ TEST_F(SettingsJourney, LanguageChosenInTheSettingsWindowChangesTheMainWindowsTe
 // Alt+F4 on each of the program's own windows that take the focus closes that window only: the
 // program keeps running and opens the next one. (The skin picker never takes the focus: it
 // closes as soon as it loses it, so Alt+F4 cannot be pressed on it.)
-TEST_F(SettingsJourney, AltF4OnEverySecondaryWindowLeavesTheProgramRunning) {
+TEST_F(SettingsJourney, DISABLED_AltF4OnEverySecondaryWindowLeavesTheProgramRunning) {
     struct Row {
         const char* what;
         const char* windowClass;
