@@ -221,12 +221,15 @@ void CDeviceOptionUI::Report(LPARAM reachable) {
 void CDeviceOptionUI::OnTimer(UINT id) {
     switch (id) {
     case DEVICE_TIMER_FRAME:
-        Kill(DEVICE_TIMER_FRAME);
         if (m_device) m_device->SendLightFrame();
         // Only the lights that changed are painted again: a still picture costs nothing.
         if (m_keyLightLayout && IsDeviceSelected() && m_device && m_device->IsWindowActive())
             m_device->RepaintChangedLights();
+        // Arming the timer that fired again restarts its delay from now, as killing it first and
+        // arming a new one would, with one call to the window system in place of two (this tick
+        // comes 200 times a second from each tab).
         if (ChannelOpen()) Arm(DEVICE_TIMER_FRAME, ChannelIs24G() ? 500 : 5);
+        else Kill(DEVICE_TIMER_FRAME);
         break;
     case DEVICE_TIMER_CONNECT:
         Kill(DEVICE_TIMER_CONNECT);

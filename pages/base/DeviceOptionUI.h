@@ -12,7 +12,8 @@ class CTarnockUSBDevice;
 constexpr UINT WM_DEVICE_ONLINE = 0x0D03;
 constexpr UINT WM_DEVICE_LINK_STATE = WM_DEVICE_ONLINE;
 
-// Timers of the tab (one-shot: each handler kills its timer first and re-arms it to repeat).
+// Timers of the tab (one-shot: each handler kills its timer first and re-arms it to repeat; the
+// frame timer is armed again without the kill, which restarts its delay just the same).
 constexpr UINT DEVICE_TIMER_FRAME = 1000;
 constexpr UINT DEVICE_TIMER_CONNECT = 1001;
 constexpr UINT DEVICE_TIMER_REREAD = 1002;

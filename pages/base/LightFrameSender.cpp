@@ -29,6 +29,7 @@ void CLightFrameSender::Post(const BYTE* bytes, int count, LONG serial, Send sen
     }
     if (!m_thread) {
         ResetEvent(m_stop);
+        m_streaming = false;
         m_thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CLightFrameSender::ThreadProc, this, 0, nullptr));
         if (!m_thread) return;
     }
@@ -37,7 +38,9 @@ void CLightFrameSender::Post(const BYTE* bytes, int count, LONG serial, Send sen
     m_posted.serial = serial;
     m_posted.send = std::move(send);
     m_pending = true;
-    SetEvent(m_wake);
+    // While the thread streams it takes the frame at its next cadence tick anyway: waking it now
+    // would only cost a round trip to the kernel on each side.
+    if (!m_streaming) SetEvent(m_wake);
 }
 
 void CLightFrameSender::Stop() {
@@ -72,9 +75,19 @@ bool CLightFrameSender::TakePosted(Frame& frame) {
     return true;
 }
 
+bool CLightFrameSender::GoIdle(Frame& frame) {
+    CSingleLock lock(&m_lock, TRUE);
+    // A frame handed over since the look for one was not signalled (the thread still streamed):
+    // it is sent now rather than left waiting for the next one.
+    if (m_pending) return !TakePosted(frame);
+    CancelWaitableTimer(m_cadence);
+    m_streaming = false;
+    return true;
+}
+
 void CLightFrameSender::Run() {
     Frame frame{};
-    bool streaming = false;
+    bool streaming = false; // m_streaming as this thread, its only writer while it runs, left it
     const HANDLE waits[3] = {m_stop, m_wake, m_cadence};
     const DWORD waitCount = m_cadence ? 3 : 2;
     for (;;) {
@@ -83,9 +96,8 @@ void CLightFrameSender::Run() {
             // While the thread streams, a frame handed over waits for its turn (or is replaced).
             if (streaming || !TakePosted(frame)) continue;
         } else if (woke == WAIT_OBJECT_0 + 2) {
-            if (!TakePosted(frame) && !(m_make && m_make(frame))) {
+            if (!TakePosted(frame) && !(m_make && m_make(frame)) && GoIdle(frame)) {
                 // Nothing to send: idle until a frame is handed over again.
-                CancelWaitableTimer(m_cadence);
                 streaming = false;
                 continue;
             }
@@ -96,6 +108,8 @@ void CLightFrameSender::Run() {
             LARGE_INTEGER due;
             due.QuadPart = -(LONGLONG)kCadenceMs * 10000; // relative, in 100 ns
             streaming = SetWaitableTimer(m_cadence, &due, (LONG)kCadenceMs, nullptr, nullptr, FALSE) != FALSE;
+            CSingleLock lock(&m_lock, TRUE);
+            m_streaming = streaming;
         }
         if (frame.send && frame.send(frame.bytes, frame.count, frame.serial) != 1 && m_pause)
             m_pause(kPauseAfterFailureMs);

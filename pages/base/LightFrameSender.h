@@ -47,12 +47,16 @@ private:
     void Run();
     // Takes the frame handed over, if one waits.
     bool TakePosted(Frame& frame);
+    // With nothing made to send: stops the cadence (true), unless a frame was handed over
+    // meanwhile, which it takes (false).
+    bool GoIdle(Frame& frame);
 
     std::function<void(DWORD)> m_pause;
     Make m_make;
     CCriticalSection m_lock; // guards the waiting frame and the thread handle
     Frame m_posted{};
     bool m_pending = false;
+    bool m_streaming = false;   // the cadence runs: a frame handed over needs no wake
     HANDLE m_wake = nullptr;    // auto-reset: a frame is waiting
     HANDLE m_stop = nullptr;    // manual-reset
     HANDLE m_cadence = nullptr; // periodic waitable timer of the thread's own frames

@@ -1,8 +1,11 @@
 // The base effects, the colour frame and the per-key level operations.
 #include "PagesTestSupport.h"
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include "DeviceOptionUI.h"
+#include "LightFrameSender.h"
 
 using namespace pagetest;
 
@@ -355,4 +358,55 @@ TEST_F(FrameTest, ATabsThreadFollowsTheColoursBetweenTheTimersFrames) {
     }));
     EXPECT_EQ((0x0C * 255) >> 8, Frame()[0]);
     page.SetOptionControl(nullptr);
+}
+
+// The frame thread on its own: what the UI hands over reaches the device while the thread
+// streams the frames it makes, and when the thread has just gone quiet for want of any (over
+// many rounds, so that a frame handed over as it goes quiet is among them).
+TEST(FrameSenderTest, AFrameHandedOverIsSentWhileStreamingAndAsTheThreadGoesQuiet) {
+    std::mutex lock;
+    std::vector<BYTE> sent;
+    std::atomic<bool> making{true};
+    std::atomic<int> refused{0};
+    const CLightFrameSender::Send send = [&](const BYTE* bytes, int, LONG) {
+        std::lock_guard<std::mutex> g(lock);
+        sent.push_back(bytes[0]);
+        return 1;
+    };
+    CLightFrameSender sender(nullptr, [&](CLightFrameSender::Frame& frame) {
+        if (!making) {
+            ++refused;
+            return false;
+        }
+        frame.bytes[0] = 1;
+        frame.count = 1;
+        frame.serial = 0;
+        frame.send = send;
+        return true;
+    });
+    auto wasSent = [&](BYTE value) {
+        return WaitFor([&] {
+            std::lock_guard<std::mutex> g(lock);
+            return std::find(sent.begin(), sent.end(), value) != sent.end();
+        });
+    };
+    auto post = [&](BYTE value) { sender.Post(&value, 1, 0, send); };
+
+    post(2);
+    ASSERT_TRUE(wasSent(2));
+    ASSERT_TRUE(wasSent(1)); // the thread's own frames: it streams
+    for (BYTE value = 10; value < 20; ++value) {
+        post(value);
+        ASSERT_TRUE(wasSent(value)) << (int)value;
+    }
+    making = false;
+    for (BYTE value = 30; value < 60; ++value) {
+        // After each frame handed over, the next tick finds nothing to make and the thread goes
+        // quiet; the next round hands its frame over as it does, or after.
+        const int before = refused;
+        post(value);
+        ASSERT_TRUE(wasSent(value)) << (int)value;
+        ASSERT_TRUE(WaitFor([&] { return refused > before; })) << (int)value;
+    }
+    sender.Stop();
 }

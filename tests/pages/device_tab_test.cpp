@@ -1,5 +1,6 @@
 // The device tab: its look by device type, its bindings and the timers that drive the page.
 #include "PagesTestSupport.h"
+#include <functional>
 #include "DeviceOptionUI.h"
 #include "DuiTestWindow.h"
 
@@ -116,6 +117,34 @@ TEST_F(DeviceTabTest, AWiredAttachConnectsOnceThenStreamsAndPolls) {
     page.SetHasPowerStatus(0);
     tab->OnTimer(DEVICE_TIMER_STATUS);
     EXPECT_FALSE(Armed(DEVICE_TIMER_STATUS));
+}
+
+// Through the window's own messages: each tick of the frame timer asks the page for a frame and
+// arms the timer again, at 5 ms on a cable and 500 ms over 2.4 GHz, until a tick finds the
+// channel closed. The quiet spans below can only be longer than the test waits, never shorter.
+TEST_F(DeviceTabTest, TheFrameTimerRepeatsAtItsLinksDelayUntilTheChannelCloses) {
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 1000 && !done(); ++i) window->Pump(10);
+        return done();
+    };
+    Attach(SimLink::Cable);
+    tab->OnTimer(DEVICE_TIMER_CONNECT);
+    ASSERT_TRUE(pumpUntil([&] { return page.frames >= 5; }));
+    page.CommandChannel().CloseInterfaces();
+    ASSERT_TRUE(pumpUntil([&] { return !Armed(DEVICE_TIMER_FRAME); }));
+    int frames = page.frames;
+    window->Pump(100);
+    EXPECT_EQ(frames, page.frames);
+
+    Sim(SimKind::Mouse).PlugCable(false);
+    Attach(SimLink::Receiver);
+    tab->OnTimer(DEVICE_TIMER_CONNECT); // the first frame comes 5 ms later, the next 500 ms after it
+    ASSERT_TRUE(pumpUntil([&] { return page.frames > frames; }));
+    frames = page.frames;
+    window->Pump(200);
+    EXPECT_EQ(frames, page.frames);
+    EXPECT_TRUE(pumpUntil([&] { return page.frames > frames; }));
+    EXPECT_TRUE(Armed(DEVICE_TIMER_FRAME));
 }
 
 TEST_F(DeviceTabTest, AnUnreachable24GDeviceHidesItsTabUntilItAnswers) {
