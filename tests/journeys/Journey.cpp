@@ -239,23 +239,6 @@ double Program::Scale() const {
     return (c.right - c.left) / 1000.0;
 }
 
-POINT Program::At(int x, int y) const {
-    POINT p{0, 0};
-    ClientToScreen(m_main, &p);
-    double s = Scale();
-    return POINT{p.x + (LONG)std::lround(x * s), p.y + (LONG)std::lround(y * s)};
-}
-
-RECT Program::Rect(int left, int top, int right, int bottom) const {
-    POINT a = At(left, top), b = At(right, bottom);
-    return RECT{a.x, a.y, b.x, b.y};
-}
-
-bool Program::Click(int x, int y, int button) const {
-    POINT p = At(x, y);
-    return xdisplay::Click(p.x, p.y, button);
-}
-
 SIZE Program::ClientSize() const {
     RECT client{};
     GetClientRect(m_main, &client);
@@ -322,6 +305,18 @@ int BrightPixels(const RECT& r, int level) {
 int ColourPixels(const RECT& r, uint32_t rgb, int tol) {
     xdisplay::Shot shot;
     return shot.Grab(r) ? shot.Count(r, rgb, tol) : -1;
+}
+
+ULONG_PTR XWindowOf(HWND h) { return (ULONG_PTR)GetPropW(h, L"__wine_x11_whole_window"); }
+
+bool XViewable(ULONG_PTR window) {
+    std::string out;
+    xdisplay::RunScript("xwininfo -id " + std::to_string(window) + " 2>/dev/null | grep -c IsViewable", &out);
+    return out.compare(0, 1, "1") == 0;
+}
+
+bool WaitGone(HWND window, ULONG_PTR shownIn, DWORD timeoutMs) {
+    return WaitUntil([&] { return !IsWindow(window) && !XViewable(shownIn); }, timeoutMs);
 }
 
 bool ProcessRuns(const wchar_t* exeName) {

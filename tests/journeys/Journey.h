@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace DuiLib {
+class CControlUI;
 class CPaintManagerUI;
 }
 
@@ -74,6 +75,12 @@ public:
     static bool FollowSelect(const wchar_t* name, int nth = 0);
     // Picks an item of the shown list or drop-down of that name as the user's choice does.
     static bool FollowItem(const wchar_t* name, int index);
+    // Picks the item of the shown list or drop-down that is the row-th of those it shows (hidden
+    // items are passed over by the keys that walk down the list).
+    static bool FollowRow(const wchar_t* name, int row);
+    // Makes a change to the nth shown control of that name (a click's notification sent to it,
+    // a control beside it shown in its place) and lays the window out again.
+    static bool FollowControl(const wchar_t* name, const std::function<void(DuiLib::CControlUI&)>& change, int nth = 0);
     // Where the thumb of the shown slider of that name stands at a value (client rectangle).
     static bool SliderThumb(const wchar_t* name, int value, SIZE client, RECT& out);
     // Takes the layout window's tray icon away again (the window adds it back when it changes
@@ -102,11 +109,8 @@ public:
     // Waits for a visible top-level window of the program that is not in `known`.
     HWND WaitNewWindow(const std::vector<HWND>& known, DWORD timeoutMs = 15000) const;
 
-    // A design point of the main window (skin coordinates) on the screen.
-    POINT At(int x, int y) const;
-    RECT Rect(int left, int top, int right, int bottom) const;
+    // The main window's scale against its design size (for the sizes of its pop-up windows).
     double Scale() const;
-    bool Click(int x, int y, int button = 1) const;
 
     // The screen rectangle of the main window's shown control of that skin name (empty, and a
     // test failure naming it, when there is none).
@@ -140,6 +144,15 @@ int CountPixels(const RECT& screen, const std::function<bool(uint32_t)>& test);
 int BrightPixels(const RECT& screen, int level = 0x90);
 // Pixels near a colour (per channel within tol) in a screen rectangle.
 int ColourPixels(const RECT& screen, uint32_t rgb, int tol = 40);
+
+// The X window that shows a window of the program (0 before it has one), and whether the X server
+// shows it. It is mapped a moment after the window shows, and taken from the screen only when the
+// program next hands its requests over after the window is destroyed: until then it takes the
+// clicks and keys meant for what lies below.
+ULONG_PTR XWindowOf(HWND h);
+bool XViewable(ULONG_PTR window);
+// Waits until the window is destroyed and the X server no longer shows its X window.
+bool WaitGone(HWND window, ULONG_PTR shownIn, DWORD timeoutMs = 15000);
 
 // Whether a process of that executable name runs (in this Wine session).
 bool ProcessRuns(const wchar_t* exeName);

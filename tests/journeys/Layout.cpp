@@ -2,7 +2,8 @@
 // this test process, on the in-process simulator's four devices. It is hidden once it has
 // started (no paint, no input reaches it); only its layout is asked. It lives on a thread of its own, so that it keeps pumping
 // its messages while a journey waits, and it is made before the first program starts: its
-// start-up broadcast and its tray icon never meet a program under test.
+// start-up broadcast and its tray icon never meet a program under test. A test that changed
+// its layout leaves it to be made anew before the next test, which finds it as at start-up.
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
@@ -44,12 +45,33 @@ public:
     bool Start(std::string* why) {
         std::unique_lock<std::mutex> lock(m_lock);
         if (!m_thread) {
+            if (!m_wake) m_wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
             m_thread = CreateThread(nullptr, 0, [](void* p) -> DWORD { return static_cast<Mirror*>(p)->Run(); }, this, 0, nullptr);
-            m_wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         }
         m_changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_state != State::Starting; });
         if (m_state != State::Ready && why) *why = m_failure.empty() ? "the layout window did not come up in 60 s" : m_failure;
         return m_state == State::Ready;
+    }
+
+    // Ends a window that a test changed and makes a new one (no program runs between tests).
+    void Renew() {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (!m_changedByTest) return;
+        }
+        Stop();
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_thread) CloseHandle(m_thread);
+        m_thread = nullptr;
+        m_requests.clear();
+        m_state = State::Starting;
+        m_stop = m_changedByTest = false;
+        m_failure.clear();
+    }
+
+    void MarkChanged() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_changedByTest = true;
     }
 
     // Runs work on the window's thread and waits for it.
@@ -109,15 +131,21 @@ private:
 
     DWORD Run() {
         CoInitialize(nullptr);
-        CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-        InitResource();
-        RegisterInstanceMessage();
-        RegisterGuidMessages();
-        RegisterProgramMessages();
+        static bool initialised = false;  // the process's resources, once for every window made
+        if (!initialised) {
+            CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+            InitResource();
+            RegisterInstanceMessage();
+            RegisterGuidMessages();
+            RegisterProgramMessages();
+            initialised = true;
+        }
         // Its own user folder and audio-chip store; no companion program of its own.
         wchar_t tmp[MAX_PATH];
         GetTempPathW(MAX_PATH, tmp);
-        std::wstring root = std::wstring(tmp) + L"quellon_journey_layout_" + std::to_wstring(GetCurrentProcessId());
+        // A new folder for each window made: what a test's changes wrote there is not the next one's start.
+        std::wstring root = std::wstring(tmp) + L"quellon_journey_layout_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                            std::to_wstring(++m_windowsMade);
         CreateDirectoryW(root.c_str(), nullptr);
         SetEnvironmentVariableW(L"LOCALAPPDATA", root.c_str());
         SetEnvironmentVariableW(L"QUELLON_SIMCONF_DIR", root.c_str());
@@ -197,7 +225,8 @@ private:
     HANDLE m_thread = nullptr, m_wake = nullptr;
     State m_state = State::Starting;
     std::string m_failure;
-    bool m_stop = false;
+    bool m_stop = false, m_changedByTest = false;
+    int m_windowsMade = 0;
 };
 
 // The window is made before the first test (so before the first program) and ended after the last.
@@ -209,6 +238,15 @@ public:
         if (!Mirror::Get().Start(&why)) ADD_FAILURE() << why;
     }
     void TearDown() override { Mirror::Get().Stop(); }
+};
+
+class MirrorRenewal : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        std::string why;
+        if (!xdisplay::Available()) return;
+        Mirror::Get().Renew();
+        if (!Mirror::Get().Start(&why)) ADD_FAILURE() << why;
+    }
 };
 
 std::string Narrow(const wchar_t* text) {
@@ -256,8 +294,10 @@ RECT SeenPart(CControlUI* control) {
 }  // namespace
 
 [[maybe_unused]] const ::testing::Environment* const kLayoutEnvironment = ::testing::AddGlobalTestEnvironment(new MirrorEnvironment);
+[[maybe_unused]] const bool kLayoutRenewal = (::testing::UnitTest::GetInstance()->listeners().Append(new MirrorRenewal), true);
 
 bool Layout::Follow(const std::function<void(DuiLib::CPaintManagerUI&)>& change) {
+    Mirror::Get().MarkChanged();
     bool done = Mirror::Get().Do([&](CPaintManagerUI& pm, HWND hwnd) {
         change(pm);
         Relayout(pm, hwnd);
@@ -285,6 +325,35 @@ bool Layout::FollowItem(const wchar_t* name, int index) {
         if ((found = list != nullptr)) list->SelectItem(index, false, true);
     });
     EXPECT_TRUE(found) << "no list '" << Narrow(name) << "' shown in the main window";
+    return found;
+}
+
+bool Layout::FollowRow(const wchar_t* name, int row) {
+    bool found = false;
+    Follow([&](CPaintManagerUI& pm) {
+        CControlUI* c = Shown(pm, name);
+        auto* list = c ? dynamic_cast<IListOwnerUI*>(c) : nullptr;
+        auto* items = c ? static_cast<CContainerUI*>(c->GetInterface(DUI_CTR_CONTAINER)) : nullptr;
+        if (!list || !items) return;
+        for (int i = 0, shown = 0; i < items->GetCount() && !found; ++i) {
+            if (!items->GetItemAt(i)->IsVisible() || shown++ != row) continue;
+            found = true;
+            list->SelectItem(i, false, true);
+        }
+    });
+    EXPECT_TRUE(found) << "no list '" << Narrow(name) << "' with a shown row " << row << " in the main window";
+    return found;
+}
+
+bool Layout::FollowControl(const wchar_t* name, const std::function<void(CControlUI&)>& change, int nth) {
+    bool found = false;
+    Follow([&](CPaintManagerUI& pm) {
+        if (CControlUI* c = Shown(pm, name, nth)) {
+            found = true;
+            change(*c);
+        }
+    });
+    EXPECT_TRUE(found) << "no control '" << Narrow(name) << "' (number " << nth + 1 << " of the name) shown in the main window";
     return found;
 }
 

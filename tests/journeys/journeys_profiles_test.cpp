@@ -9,47 +9,17 @@
 #include <string>
 #include <vector>
 #include "Journey.h"
+#include "UIlib.h"
 #include "XDisplay.h"
 
 using namespace journey;
 
 namespace {
 
-// Control places in the main window's design size (1000 x 640), read off the skins: the page
-// starts below the title bar (48) and the device strip (84); the profile bar (inset 16,12) holds
-// the combo (200 x 30), its menu button (30 x 30) and, 24 to the right of its 240 wide column,
-// the function tabs (100 wide). The open menu (rows of 30 below the combo) pushes the page down.
-struct Spot {
-    const char* control;
-    POINT at;
-};
-constexpr Spot kSpots[] = {
-    {"device_select mouse", {92, 82}},  // the first device tab
-    {"device_profile_combo", {116, 159}},
-    {"profile_fun_spread_btn", {231, 159}},
-    {"device_profile_name_edit", {101, 188}},
-    {"device_profile_edit_save_btn", {216, 188}},
-    {"device_add_btn", {46, 219}},
-    {"device_sub_btn", {106, 219}},
-    {"device_import_btn", {46, 249}},
-    {"device_export_btn", {106, 249}},
-    {"key_Op_tab", {430, 159}},
-    {"macro_Op_tab", {530, 159}},
-    // The keyboard page: the brightness slider (180 wide, 0..4, its thumb 14) of the lighting
-    // panel below the 236 high key area, in the row under the mode list.
-    {"deng_light_slider 2", {198, 480}},
-    // The mouse page: the mouse picture's buttons (option page 0 below the option row), the
-    // macro editor and the key-assignment panel in the function area right of the 420 wide column.
-    {"mouse_device_key_light", {206, 370}},  // the mouse picture (120 x 220), which a tip row above may push down by 20
-    {"key_3", {76, 344}},                    // after the first function tab took that row away
-    {"macro_btn_name_add", {457, 584}},
-    {"macro_btn_starredio", {660, 549}},
-    {"macro_btn_stopredio", {660, 549}},
-    {"macro_btn_save", {736, 549}},
-    {"keyset_function_combo", {628, 209}},
-    {"keyset_macro_combo", {628, 247}},
-    {"key_butt_prosave", {784, 377}},
-};
+// The click on a button whose only effect is on what the window shows, made in the layout window.
+void SendClick(DuiLib::CControlUI& c) { c.GetManager()->SendNotify(&c, DUI_MSGTYPE_CLICK); }
+
+bool ClickAt(const RECT& r) { return !IsRectEmpty(&r) && xdisplay::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 
 std::string Narrow(const std::wstring& w) {
     std::string s;
@@ -136,64 +106,55 @@ protected:
             << "the program did not talk to all four devices";
         ASSERT_TRUE(WaitUntil([&] { return Entries("keyboard").size() == 1; })) << "no profile list for the keyboard";
         // The window takes its size for the monitor a moment after it shows: clicks wait for the
-        // four device icons (96 x 52, 112 apart in the device strip) where that size puts them.
+        // four device icons where that size puts them.
         ASSERT_TRUE(WaitUntil([&] {
             for (int slot = 0; slot < 4; ++slot)
-                if (BrightPixels(m_program.Rect(44 + 112 * slot, 56, 140 + 112 * slot, 108)) <= 20) return false;
+                if (BrightPixels(m_program.Control(L"device_select", slot)) <= 20) return false;
             return true;
         })) << "the device tabs are not shown";
     }
 
-    POINT Where(const std::string& control) const {
-        for (const Spot& s : kSpots)
-            if (control == s.control) return s.at;
-        ADD_FAILURE() << "no place known for the control " << control;
-        return POINT{0, 0};
-    }
-    bool Click(const std::string& control) const {
-        POINT p = Where(control);
-        return m_program.Click(p.x, p.y);
-    }
-    // A click whose effect is a control shown elsewhere: waits until the screen shows a change
-    // where that control is. The window lays itself out when it paints, so a click that follows
-    // at once could still meet the old layout.
-    void ClickAndSee(const std::string& control, const std::string& shown) {
-        const POINT at = m_program.At(Where(shown).x, Where(shown).y);
-        const int half = (int)(12 * m_program.Scale());
-        const RECT face{at.x - half, at.y - half / 2, at.x + half, at.y + half / 2};
+    // A click whose effect is a control shown elsewhere: the same change made in the layout
+    // window (follow), then a wait until the screen shows a change where that control now lies.
+    // The window lays itself out when it paints, so a click that follows at once could still
+    // meet the old layout.
+    void ClickAndSee(const wchar_t* control, int nth, const wchar_t* shown, const std::function<bool()>& follow) {
+        const RECT at = m_program.Control(control, nth);
+        ASSERT_FALSE(IsRectEmpty(&at));
+        ASSERT_TRUE(follow());
+        const RECT face = m_program.Control(shown);
+        ASSERT_FALSE(IsRectEmpty(&face));
         const unsigned long long before = Signature(face);
-        ASSERT_TRUE(Click(control));
-        ASSERT_TRUE(WaitUntil([&] { return Signature(face) != before; })) << "no " << shown << " after a click on " << control;
+        ASSERT_TRUE(ClickAt(at));
+        ASSERT_TRUE(WaitUntil([&] { return Signature(face) != before; }))
+            << "no " << Narrow(shown) << " after a click on " << Narrow(control);
+    }
+    // A click that only opens or shows something, followed by the same click in the layout window.
+    void ClickAndSee(const wchar_t* control, const wchar_t* shown) {
+        ClickAndSee(control, 0, shown, [&] { return Layout::FollowControl(control, SendClick); });
+    }
+    // An option (a tab) selected, and what it shows.
+    void SelectAndSee(const wchar_t* option, int nth, const wchar_t* shown) {
+        ClickAndSee(option, nth, shown, [&] { return Layout::FollowSelect(option, nth); });
     }
 
     // Opens the list and picks its row by keys: up to the first row, then down to the row. The
     // list's X window is mapped a moment after its window shows (the keys wait for it), and is
     // destroyed on the X server only when the program next hands its requests over, after the
     // work the pick starts: until then a click would reach the list, not what lies below.
-    void PickRow(const std::string& combo, int row) {
+    void PickRow(const wchar_t* combo, int row) {
         std::vector<HWND> before = m_program.OtherWindows();
-        ASSERT_TRUE(Click(combo));
+        ASSERT_TRUE(m_program.ClickControl(combo));
         HWND list = m_program.WaitNewWindow(before);
-        ASSERT_NE(list, nullptr) << "the list " << combo << " did not open";
-        const auto shownIn = (ULONG_PTR)GetPropW(list, L"__wine_x11_whole_window");
-        ASSERT_NE(shownIn, 0u) << "no X window for the list " << combo;
-        ASSERT_TRUE(WaitUntil([&] { return XViewable(shownIn); })) << "the list " << combo << " is not on the screen";
+        ASSERT_NE(list, nullptr) << "the list " << Narrow(combo) << " did not open";
+        const auto shownIn = XWindowOf(list);
+        ASSERT_NE(shownIn, 0u) << "no X window for the list " << Narrow(combo);
+        ASSERT_TRUE(WaitUntil([&] { return XViewable(shownIn); })) << "the list " << Narrow(combo) << " is not on the screen";
         std::string keys;
         for (int i = 0; i < 12; ++i) keys += "Up ";
         for (int i = 0; i < row; ++i) keys += "Down ";
         ASSERT_TRUE(xdisplay::Keys(keys + "Return"));
-        ASSERT_TRUE(WaitGone(list, shownIn)) << "the list " << combo << " stays open";
-    }
-
-    static bool XViewable(ULONG_PTR window) {
-        std::string out;
-        xdisplay::RunScript("xwininfo -id " + std::to_string(window) + " 2>/dev/null | grep -c IsViewable", &out);
-        return out.compare(0, 1, "1") == 0;
-    }
-
-    // Waits until the window is destroyed and the X server no longer shows its X window.
-    static bool WaitGone(HWND window, ULONG_PTR shownIn) {
-        return WaitUntil([&] { return !IsWindow(window) && !XViewable(shownIn); });
+        ASSERT_TRUE(WaitGone(list, shownIn)) << "the list " << Narrow(combo) << " stays open";
     }
 
     // ---- the user's files ----
@@ -231,9 +192,9 @@ protected:
     }
 
     // The file dialog that the click opened: the file name typed into its name field, then Return.
-    void ChooseFileInDialog(const std::string& button, const std::wstring& path) {
+    void ChooseFileInDialog(const wchar_t* button, const std::wstring& path) {
         std::vector<HWND> before = m_program.OtherWindows();
-        ASSERT_TRUE(Click(button));
+        ASSERT_TRUE(m_program.ClickControl(button));
         HWND dialog = nullptr, field = nullptr;
         ASSERT_TRUE(WaitUntil([&] {
             for (HWND h : m_program.OtherWindows()) {
@@ -243,8 +204,8 @@ protected:
             }
             field = dialog ? FirstVisibleEdit(dialog) : nullptr;
             return field != nullptr;
-        })) << "no file dialog with a name field after " << button;
-        const auto shownIn = (ULONG_PTR)GetPropW(dialog, L"__wine_x11_whole_window");
+        })) << "no file dialog with a name field after " << Narrow(button);
+        const auto shownIn = XWindowOf(dialog);
         ASSERT_NE(shownIn, 0u) << "no X window for the file dialog";
         RECT r;
         GetWindowRect(field, &r);
@@ -279,16 +240,16 @@ protected:
 // A profile added from the bar's menu, picked in the combo (the keyboard takes its settings),
 // renamed, and deleted: after each step the list file and the profile files of the keyboard's
 // folder say so, and the keyboard holds the settings of the profile in use.
-TEST_F(ProfileJourney, DISABLED_AddSwitchRenameAndDeleteThroughTheProfileBar) {
+TEST_F(ProfileJourney, AddSwitchRenameAndDeleteThroughTheProfileBar) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     const std::string first = Entries("keyboard")[0].id;
     EXPECT_EQ(Entries("keyboard")[0].name, "profile1");
     // The first profile's brightness set to 2; a new profile has the template's, 4.
-    ASSERT_TRUE(Click("deng_light_slider 2"));
+    ASSERT_TRUE(m_program.ClickSlider(L"deng_light_slider", 2));
     ASSERT_TRUE(WaitUntil([&] { return SettingsByte("keyboard", 2) == 2; })) << "brightness " << SettingsByte("keyboard", 2);
 
-    ASSERT_NO_FATAL_FAILURE(ClickAndSee("profile_fun_spread_btn", "device_add_btn"));
-    ASSERT_TRUE(Click("device_add_btn"));
+    ASSERT_NO_FATAL_FAILURE(ClickAndSee(L"profile_fun_spread_btn", L"device_add_btn"));
+    ASSERT_TRUE(m_program.ClickControl(L"device_add_btn"));
     ASSERT_TRUE(WaitUntil([&] { return Entries("keyboard").size() == 2; })) << ListFile("keyboard");
     const Entry added = Entries("keyboard")[1];
     EXPECT_EQ(added.name, "profile2");
@@ -297,26 +258,26 @@ TEST_F(ProfileJourney, DISABLED_AddSwitchRenameAndDeleteThroughTheProfileBar) {
     EXPECT_TRUE(WaitUntil([&] { return Members(ProfileFile("keyboard", added.id), "profilename") == std::vector<std::string>{"profile2"}; }));
     EXPECT_EQ(SettingsByte("keyboard", 2), 2) << "adding a profile keeps the one in use";
 
-    ASSERT_NO_FATAL_FAILURE(PickRow("device_profile_combo", 1));
+    ASSERT_NO_FATAL_FAILURE(PickRow(L"device_profile_combo", 1));
     EXPECT_TRUE(WaitUntil([&] { return Selected("keyboard") == 1 && SettingsByte("keyboard", 2) == 4; }))
         << "selected " << Selected("keyboard") << ", brightness " << SettingsByte("keyboard", 2);
-    ASSERT_NO_FATAL_FAILURE(PickRow("device_profile_combo", 0));
+    ASSERT_NO_FATAL_FAILURE(PickRow(L"device_profile_combo", 0));
     EXPECT_TRUE(WaitUntil([&] { return Selected("keyboard") == 0 && SettingsByte("keyboard", 2) == 2; }))
         << "selected " << Selected("keyboard") << ", brightness " << SettingsByte("keyboard", 2);
-    ASSERT_NO_FATAL_FAILURE(PickRow("device_profile_combo", 1));
+    ASSERT_NO_FATAL_FAILURE(PickRow(L"device_profile_combo", 1));
     ASSERT_TRUE(WaitUntil([&] { return Selected("keyboard") == 1 && SettingsByte("keyboard", 2) == 4; }))
         << "selected " << Selected("keyboard") << ", brightness " << SettingsByte("keyboard", 2);
 
-    ASSERT_TRUE(Click("device_profile_name_edit"));
+    ASSERT_TRUE(m_program.ClickControl(L"device_profile_name_edit"));
     ASSERT_TRUE(xdisplay::Keys("ctrl+a BackSpace"));
     ASSERT_TRUE(xdisplay::Type("Night"));
-    ASSERT_TRUE(Click("device_profile_edit_save_btn"));
+    ASSERT_TRUE(m_program.ClickControl(L"device_profile_edit_save_btn"));
     EXPECT_TRUE(WaitUntil([&] { return Entries("keyboard").size() == 2 && Entries("keyboard")[1].name == "Night"; })) << ListFile("keyboard");
     EXPECT_TRUE(WaitUntil([&] { return Members(ProfileFile("keyboard", added.id), "profilename") == std::vector<std::string>{"Night"}; }));
     EXPECT_EQ(Entries("keyboard")[1].id, added.id) << "a rename keeps the id";
 
     // Deleting the selected second profile: its file goes, the first is selected and in use again.
-    ASSERT_TRUE(Click("device_sub_btn"));
+    ASSERT_TRUE(m_program.ClickControl(L"device_sub_btn"));
     EXPECT_TRUE(WaitUntil([&] { return Entries("keyboard").size() == 1 && !ProfileFileThere("keyboard", added.id); })) << ListFile("keyboard");
     EXPECT_TRUE(WaitUntil([&] { return Selected("keyboard") == 0 && SettingsByte("keyboard", 2) == 2; }))
         << "selected " << Selected("keyboard") << ", brightness " << SettingsByte("keyboard", 2);
@@ -332,22 +293,22 @@ TEST_F(ProfileJourney, DISABLED_AddSwitchRenameAndDeleteThroughTheProfileBar) {
 TEST_F(ProfileJourney, ExportAndImportThroughTheFileDialogs) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     const Entry first = Entries("keyboard")[0];
-    ASSERT_TRUE(Click("deng_light_slider 2"));
+    ASSERT_TRUE(m_program.ClickSlider(L"deng_light_slider", 2));
     ASSERT_TRUE(WaitUntil([&] { return SettingsByte("keyboard", 2) == 2; }));
     // The brightness is in the profile file before it is exported.
     ASSERT_TRUE(WaitUntil([&] { return ProfileFile("keyboard", first.id).find("\"Light\" : 2") != std::string::npos; }))
         << ProfileFile("keyboard", first.id).substr(0, 400);
 
-    ASSERT_NO_FATAL_FAILURE(ClickAndSee("profile_fun_spread_btn", "device_export_btn"));
+    ASSERT_NO_FATAL_FAILURE(ClickAndSee(L"profile_fun_spread_btn", L"device_export_btn"));
     const std::wstring exported = m_folders.Root() + L"\\evening.json";
-    ASSERT_NO_FATAL_FAILURE(ChooseFileInDialog("device_export_btn", exported));
+    ASSERT_NO_FATAL_FAILURE(ChooseFileInDialog(L"device_export_btn", exported));
     ASSERT_TRUE(WaitUntil([&] { return !ReadShared(exported).empty(); })) << "nothing exported";
     const std::string text = ReadShared(exported);
     EXPECT_EQ(Members(text, "profilename"), std::vector<std::string>{"profile1"});
     EXPECT_EQ(Members(text, "profileUUID"), std::vector<std::string>{first.id});
     EXPECT_EQ(WithoutNameAndId(text), WithoutNameAndId(ProfileFile("keyboard", first.id))) << "the export is the profile file";
 
-    ASSERT_NO_FATAL_FAILURE(ChooseFileInDialog("device_import_btn", exported));
+    ASSERT_NO_FATAL_FAILURE(ChooseFileInDialog(L"device_import_btn", exported));
     ASSERT_TRUE(WaitUntil([&] { return Entries("keyboard").size() == 2; })) << ListFile("keyboard");
     const Entry imported = Entries("keyboard")[1];
     EXPECT_EQ(imported.name, "evening");
@@ -372,9 +333,9 @@ TEST_F(ProfileJourney, MacroRecordedFromRealKeysPlaysOnAMouseButton) {
     // page's button 3) has slot 4 of its key table.
     const int slot = 4;
 
-    ASSERT_NO_FATAL_FAILURE(ClickAndSee("device_select mouse", "mouse_device_key_light"));
-    ASSERT_NO_FATAL_FAILURE(ClickAndSee("macro_Op_tab", "macro_btn_name_add"));
-    ASSERT_TRUE(Click("macro_btn_name_add"));
+    ASSERT_NO_FATAL_FAILURE(SelectAndSee(L"device_select", 0, L"mouse_device_key_light"));
+    ASSERT_NO_FATAL_FAILURE(SelectAndSee(L"macro_Op_tab", 0, L"macro_btn_name_add"));
+    ASSERT_TRUE(m_program.ClickControl(L"macro_btn_name_add"));
     const std::wstring config = DeviceFolder("mouse") + L"macro.config";
     ASSERT_TRUE(WaitUntil([&] { return Members(ReadShared(config), "Guid").size() == 1; })) << "no macro added";
     const std::string guid = Members(ReadShared(config), "Guid")[0];
@@ -382,14 +343,19 @@ TEST_F(ProfileJourney, MacroRecordedFromRealKeysPlaysOnAMouseButton) {
     // The recording runs once the click on the start button is handled. The window handles its
     // input in order, so when the save button beside it lights up under the pointer that moved
     // there next, the hook is in place.
-    const POINT save = m_program.At(Where("macro_btn_save").x, Where("macro_btn_save").y);
-    const RECT saveFace{save.x - 30, save.y - 12, save.x + 30, save.y + 12};
+    const RECT saveFace = m_program.Control(L"macro_btn_save");
     const unsigned long long idleSave = Signature(saveFace);
-    ASSERT_TRUE(Click("macro_btn_starredio"));
-    ASSERT_TRUE(xdisplay::MoveTo(save.x, save.y));
+    ASSERT_TRUE(m_program.ClickControl(L"macro_btn_starredio"));
+    ASSERT_TRUE(xdisplay::MoveTo((saveFace.left + saveFace.right) / 2, (saveFace.top + saveFace.bottom) / 2));
     ASSERT_TRUE(WaitUntil([&] { return Signature(saveFace) != idleSave; })) << "the save button does not light up";
     ASSERT_TRUE(xdisplay::Keys("a b"));
-    ASSERT_TRUE(Click("macro_btn_stopredio"));
+    // While it records, the stop button stands in the start button's place.
+    ASSERT_TRUE(Layout::FollowControl(L"macro_btn_starredio", [](DuiLib::CControlUI& start) {
+        start.SetVisible(false);
+        if (DuiLib::CControlUI* stop = start.GetManager()->FindSubControlByName(start.GetParent(), L"macro_btn_stopredio"))
+            stop->SetVisible(true);
+    }));
+    ASSERT_TRUE(m_program.ClickControl(L"macro_btn_stopredio"));
     const std::wstring file = DeviceFolder("mouse") + std::wstring(guid.begin(), guid.end()) + L".mac";
     ASSERT_TRUE(WaitUntil([&] { return !Members(ReadShared(file), "Type").empty(); })) << "the macro was not saved";
     const std::string macro = ReadShared(file);
@@ -397,11 +363,12 @@ TEST_F(ProfileJourney, MacroRecordedFromRealKeysPlaysOnAMouseButton) {
     EXPECT_EQ(Members(macro, "Type"), (std::vector<std::string>{"10", "10", "10", "10"}));
     EXPECT_EQ(Members(macro, "Button"), (std::vector<std::string>{"4", "4", "5", "5"})) << "key usages of A and B";
 
-    ASSERT_TRUE(Click("key_Op_tab"));
-    ASSERT_NO_FATAL_FAILURE(ClickAndSee("key_3", "keyset_function_combo"));
-    ASSERT_NO_FATAL_FAILURE(PickRow("keyset_function_combo", 9));  // the macro function
-    ASSERT_NO_FATAL_FAILURE(PickRow("keyset_macro_combo", 0));
-    ASSERT_TRUE(Click("key_butt_prosave"));
+    ASSERT_TRUE(m_program.SelectOption(L"key_Op_tab"));
+    ASSERT_NO_FATAL_FAILURE(ClickAndSee(L"key_3", L"keyset_function_combo"));
+    ASSERT_NO_FATAL_FAILURE(PickRow(L"keyset_function_combo", 9));  // the macro function
+    ASSERT_TRUE(Layout::FollowRow(L"keyset_function_combo", 9));
+    ASSERT_NO_FATAL_FAILURE(PickRow(L"keyset_macro_combo", 0));
+    ASSERT_TRUE(m_program.ClickControl(L"key_butt_prosave"));
 
     SimView state;
     EXPECT_TRUE(m_folders.WaitSim([&](const SimView& v) {

@@ -4,45 +4,38 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 #include "Journey.h"
+#include "UIlib.h"
 #include "XDisplay.h"
 
 using namespace journey;
 
 namespace {
 
-// Places in the main window's design (1000 x 640): the title bar (skin/main.xml, inset 8, the
-// buttons 32 x 32 from the right: close, minimise, a separator, settings, skin), the profile bar
-// (XML/CustomControlXML/DeviceProfile.xml: the button that restores the page's defaults, right).
-constexpr POINT kSettingsButton{883, 24};
-constexpr POINT kDefaultButton{907, 158};
-// The band above the device picture: the title bar, the tabs with their names and the profile
-// bar. Nothing there moves on its own; its texts follow the language.
-constexpr RECT kTextBand{0, 0, 1000, 180};
-// The settings window (skin/setwnd.xml, laid out at the main window's DPI): the language
-// chooser, right of its caption, taken near its left end.
+// The settings window (skin/setwnd.xml, laid out at the main window's DPI, a window of its own):
+// the language chooser, right of its caption, taken near its left end.
 constexpr POINT kLanguageChooser{300, 81};
 // Rows of the language list (DefaultData/Language.config).
 constexpr int kLanguageRows = 16, kEnglishRow = 1, kThaiRow = 15;
-// The tabs (XML/CustomControlXML/DeviceOption.xml): the mouse first, its icon's box and the blue
-// mark of the selected tab below it.
-constexpr RECT kMouseTab{44, 56, 140, 108};
 constexpr uint32_t kSelectedBlue = 0x2F80ED;
-// The keyboard page's lighting panel (XML/CustomControlXML/LightControl.xml, from 421 down): the
-// mode list, whose 28th shown row is the mode that follows the sound, and in that mode the
-// button of the audio-light window, the fifth of the row above the audio colours.
-constexpr POINT kModeList{197, 447};
+// The keyboard page's mode list: its 28th shown row is the mode that follows the sound.
 constexpr int kModeRows = 29, kAudioModeRow = 27;
-constexpr RECT kAudioStylesButton{798, 431, 908, 455};
-// The mouse page (XML/DeviceXml/mousedevice.xml, from 186 down): its DPI option, and on the DPI
-// page the colour swatch of the first stage.
-constexpr RECT kDpiOption{132, 210, 242, 238};
-constexpr POINT kFirstStageColour{86, 270};
 // The tray menu (skin/menu.xml): items 32 high, about first, exit last.
 constexpr int kMenuItemHeight = 32;
+
+// The X server's top-level window under the pointer (0 when none).
+ULONG_PTR XUnderPointer() {
+    std::string out;
+    if (xdisplay::RunScript("xdotool getmouselocation --shell", &out) != 0) return 0;
+    const size_t at = out.find("WINDOW=");
+    return at == std::string::npos ? 0 : strtoull(out.c_str() + at + 7, nullptr, 10);
+}
+
+bool ClickAt(const RECT& r) { return !IsRectEmpty(&r) && xdisplay::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 
 std::string ClassOf(HWND h) {
     char name[64] = {};
@@ -96,11 +89,14 @@ protected:
 
     void TearDown() override { ForgetLanguage(); }
 
-    // The text band once it holds still (the same picture twice in a row), the pointer away.
+    // The band above the device picture once it holds still (the same picture twice in a row),
+    // the pointer away: the title bar, the tabs with their names and the profile bar's row of
+    // texts. Nothing there moves on its own; its texts follow the language.
     Picture SteadyBand() {
         xdisplay::ParkPointer();
         Picture last, now;
-        const RECT band = m_program.Rect(kTextBand.left, kTextBand.top, kTextBand.right, kTextBand.bottom);
+        const RECT window = m_program.Control(L"root");
+        const RECT band{window.left, window.top, window.right, m_program.Control(L"device_profile_combo").bottom};
         WaitUntil([&] {
             if (!now.Grab(band)) return false;
             bool same = !last.px.empty() && now.Differences(last) == 0;
@@ -126,13 +122,18 @@ protected:
     // Alt+F4 on the window, as the user presses it with the window in front: the window goes,
     // the program and its main window stay, and the main window takes input again. With no
     // window manager the X server gives the keys to the window under the pointer, so the pointer
-    // rests on the window's title first.
+    // rests on the window's title first, and the keys wait until the X server has the window
+    // there: a window may still move once it is in front, and a closed list's window may still
+    // be shown.
     void SystemClose(HWND h, const char* what) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == h; })) << "the window is not in front";
         RECT r{};
-        GetWindowRect(h, &r);
-        ASSERT_TRUE(xdisplay::MoveTo(r.left + 12, r.top + 12));
+        ASSERT_TRUE(WaitUntil([&] {
+            return GetWindowRect(h, &r) && xdisplay::MoveTo(r.left + 12, r.top + 12) && XWindowOf(h) != 0 &&
+                   XUnderPointer() == XWindowOf(h);
+        })) << "the X server has another window under the pointer at " << r.left + 12 << "," << r.top + 12 << ": "
+            << XUnderPointer() << ", not " << XWindowOf(h);
         ASSERT_TRUE(xdisplay::Keys("alt+F4"));
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(h); })) << "Alt+F4 did not close it";
         EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(m_program.Main()) != FALSE; })) << "the main window stays locked";
@@ -140,35 +141,50 @@ protected:
         EXPECT_TRUE(IsWindowVisible(m_program.Main()));
     }
 
-    RECT Screen(const RECT& design) const { return m_program.Rect(design.left, design.top, design.right, design.bottom); }
-    bool ClickAt(const RECT& design) const {
-        return m_program.Click((design.left + design.right) / 2, (design.top + design.bottom) / 2);
+    // A row of the drop-down list that just opened, picked with real keys once the list is in
+    // front and on the screen; done when its window is gone from the X server as well.
+    bool PickByKeys(HWND list, int rows, int row) {
+        ULONG_PTR shownIn = 0;
+        if (!WaitUntil([&] { return GetForegroundWindow() == list && (shownIn = XWindowOf(list)) != 0 && XViewable(shownIn); })) {
+            ADD_FAILURE() << "the list is not in front on the screen";
+            return false;
+        }
+        if (!xdisplay::Keys(KeysToRow(rows, row))) return false;
+        if (!WaitGone(list, shownIn)) {
+            ADD_FAILURE() << "the list stays open";
+            return false;
+        }
+        return true;
     }
 
     // The keyboard page in the light mode that follows the sound, chosen in its mode list with
-    // real keys, then its audio styles button.
+    // real keys, then its audio styles button (the fifth of the row above the audio colours)
+    // once that shows.
     bool OpenAudioStyles() {
-        HWND list = Open([&] { return m_program.Click(kModeList.x, kModeList.y); }, "DuiComboWnd");
-        if (!list || !WaitUntil([&] { return GetForegroundWindow() == list; })) return false;
-        if (!xdisplay::Keys(KeysToRow(kModeRows, kAudioModeRow))) return false;
-        if (!WaitUntil([&] { return BrightPixels(Screen(kAudioStylesButton)) > 20; })) {
+        HWND list = Open([&] { return m_program.ClickControl(L"light_combo_modeSelect"); }, "DuiComboWnd");
+        if (!list || !Layout::FollowRow(L"light_combo_modeSelect", kAudioModeRow)) return false;
+        const RECT button = m_program.Control(L"music_setting_btn");
+        Picture idle;
+        if (IsRectEmpty(&button) || !idle.Grab(button) || !PickByKeys(list, kModeRows, kAudioModeRow)) return false;
+        Picture now;
+        if (!WaitUntil([&] { return now.Grab(button) && now.Differences(idle) > 20 && BrightPixels(button) > 20; })) {
             ADD_FAILURE() << "the audio mode shows no audio styles button";
             return false;
         }
-        return ClickAt(kAudioStylesButton);
+        return ClickAt(button);
+    }
+    // An option of the main window selected (here and in the layout window), once its blue mark shows.
+    bool Select(const wchar_t* option, int nth = 0) {
+        return m_program.SelectOption(option, nth) &&
+               WaitUntil([&] { return ColourPixels(m_program.Control(option, nth), kSelectedBlue, 40) > 20; });
     }
     // The mouse's tab, its DPI option and the first stage's colour, each once the one before shows.
     bool OpenStageColour() {
-        auto blue = [&](const RECT& design) { return ColourPixels(Screen(design), kSelectedBlue, 40) > 20; };
-        if (!ClickAt(kMouseTab) || !WaitUntil([&] { return blue(kMouseTab); })) return false;
-        if (!ClickAt(kDpiOption) || !WaitUntil([&] { return blue(kDpiOption); })) return false;
-        return m_program.Click(kFirstStageColour.x, kFirstStageColour.y);
+        return Select(L"device_select", 0) && Select(L"mouse_device_seting_option_1") && m_program.ClickControl(L"DPI_color_option_0");
     }
 
     // The settings window, opened from the title bar.
-    HWND OpenSettings() {
-        return Open([&] { return m_program.Click(kSettingsButton.x, kSettingsButton.y); }, "SetWnd");
-    }
+    HWND OpenSettings() { return Open([&] { return m_program.ClickControl(L"setbtn"); }, "SetWnd"); }
 
     // The language of the list's row, chosen in the settings window's drop-down with real keys.
     void ChooseLanguage(HWND settings, int row) {
@@ -181,9 +197,7 @@ protected:
             },
             "DuiComboWnd");
         ASSERT_NE(drop, nullptr) << "the language list did not open";
-        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == drop; }));
-        ASSERT_TRUE(xdisplay::Keys(KeysToRow(kLanguageRows, row)));
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(drop); })) << "the list stays open";
+        ASSERT_TRUE(PickByKeys(drop, kLanguageRows, row));
     }
 
     // A tray menu item (slot from the top, -1 the last) with a real right click on the icon and
@@ -233,17 +247,17 @@ TEST_F(SettingsJourney, LanguageChosenInTheSettingsWindowChangesTheMainWindowsTe
 // Alt+F4 on each of the program's own windows that take the focus closes that window only: the
 // program keeps running and opens the next one. (The skin picker never takes the focus: it
 // closes as soon as it loses it, so Alt+F4 cannot be pressed on it.)
-TEST_F(SettingsJourney, DISABLED_AltF4OnEverySecondaryWindowLeavesTheProgramRunning) {
+TEST_F(SettingsJourney, AltF4OnEverySecondaryWindowLeavesTheProgramRunning) {
     struct Row {
         const char* what;
         const char* windowClass;
         std::function<bool()> open;
     };
     const Row rows[] = {
-        {"settings window", "SetWnd", [&] { return m_program.Click(kSettingsButton.x, kSettingsButton.y); }},
+        {"settings window", "SetWnd", [&] { return m_program.ClickControl(L"setbtn"); }},
         {"settings window from the tray", "SetWnd", [&] { return ClickTrayItem(1); }},
         {"about box", "AboutWnd", [&] { return ClickTrayItem(0); }},
-        {"message box", "MsgWnd", [&] { return m_program.Click(kDefaultButton.x, kDefaultButton.y); }},
+        {"message box", "MsgWnd", [&] { return m_program.ClickControl(L"default_btn"); }},
         {"audio-light window", "MusicWnd", [&] { return OpenAudioStyles(); }},
         {"colour window", "ColorSelectWnd", [&] { return OpenStageColour(); }},
     };
