@@ -319,6 +319,20 @@ bool WaitGone(HWND window, ULONG_PTR shownIn, DWORD timeoutMs) {
     return WaitUntil([&] { return !IsWindow(window) && !XViewable(shownIn); }, timeoutMs);
 }
 
+ULONG_PTR XUnderPointer() {
+    std::string out;
+    if (xdisplay::RunScript("xdotool getmouselocation --shell", &out) != 0) return 0;
+    const size_t at = out.find("WINDOW=");
+    return at == std::string::npos ? 0 : strtoull(out.c_str() + at + 7, nullptr, 10);
+}
+
+bool PointInto(HWND window, int x, int y, DWORD timeoutMs) {
+    return WaitUntil([&] { return xdisplay::MoveTo(x, y) && XWindowOf(window) != 0 && XUnderPointer() == XWindowOf(window); },
+                     timeoutMs);
+}
+
+bool ClickInto(HWND window, int x, int y, int button) { return PointInto(window, x, y) && xdisplay::Click(x, y, button); }
+
 bool ProcessRuns(const wchar_t* exeName) {
     HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snap == INVALID_HANDLE_VALUE) return false;

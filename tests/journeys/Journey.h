@@ -153,6 +153,13 @@ ULONG_PTR XWindowOf(HWND h);
 bool XViewable(ULONG_PTR window);
 // Waits until the window is destroyed and the X server no longer shows its X window.
 bool WaitGone(HWND window, ULONG_PTR shownIn, DWORD timeoutMs = 15000);
+// The X server's top-level window under the pointer (0 when none).
+ULONG_PTR XUnderPointer();
+// Moves the pointer to a screen point and waits until the X server has the window there (a
+// window that just opened may not be mapped yet, one that closed may still be shown).
+bool PointInto(HWND window, int x, int y, DWORD timeoutMs = 15000);
+// The same, then a click there.
+bool ClickInto(HWND window, int x, int y, int button = 1);
 
 // Whether a process of that executable name runs (in this Wine session).
 bool ProcessRuns(const wchar_t* exeName);

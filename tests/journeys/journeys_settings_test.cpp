@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,14 +25,6 @@ constexpr uint32_t kSelectedBlue = 0x2F80ED;
 constexpr int kModeRows = 29, kAudioModeRow = 27;
 // The tray menu (skin/menu.xml): items 32 high, about first, exit last.
 constexpr int kMenuItemHeight = 32;
-
-// The X server's top-level window under the pointer (0 when none).
-ULONG_PTR XUnderPointer() {
-    std::string out;
-    if (xdisplay::RunScript("xdotool getmouselocation --shell", &out) != 0) return 0;
-    const size_t at = out.find("WINDOW=");
-    return at == std::string::npos ? 0 : strtoull(out.c_str() + at + 7, nullptr, 10);
-}
 
 bool ClickAt(const RECT& r) { return !IsRectEmpty(&r) && xdisplay::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 
@@ -129,10 +120,8 @@ protected:
         SCOPED_TRACE(what);
         ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == h; })) << "the window is not in front";
         RECT r{};
-        ASSERT_TRUE(WaitUntil([&] {
-            return GetWindowRect(h, &r) && xdisplay::MoveTo(r.left + 12, r.top + 12) && XWindowOf(h) != 0 &&
-                   XUnderPointer() == XWindowOf(h);
-        })) << "the X server has another window under the pointer at " << r.left + 12 << "," << r.top + 12 << ": "
+        ASSERT_TRUE(WaitUntil([&] { return GetWindowRect(h, &r) && PointInto(h, r.left + 12, r.top + 12, 100); }))
+            << "the X server has another window under the pointer at " << r.left + 12 << "," << r.top + 12 << ": "
             << XUnderPointer() << ", not " << XWindowOf(h);
         ASSERT_TRUE(xdisplay::Keys("alt+F4"));
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(h); })) << "Alt+F4 did not close it";
@@ -217,7 +206,9 @@ protected:
         GetWindowRect(menu, &r);
         const int item = (int)(kMenuItemHeight * m_program.Scale());
         const int y = slot >= 0 ? r.top + 1 + item * slot + item / 2 : r.bottom - 1 - item / 2;
-        return xdisplay::Click((r.left + r.right) / 2, y);
+        if (ClickInto(menu, (r.left + r.right) / 2, y)) return true;
+        ADD_FAILURE() << "the tray menu is not on the screen";
+        return false;
     }
 
     UserFolders m_folders;
