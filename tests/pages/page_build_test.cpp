@@ -315,6 +315,25 @@ TEST_F(PageBuildTest, TheMouseSelectsAKeyInItsPanelAndStoresItsEditedAssignment)
     EXPECT_TRUE(mouse->GetKeyAssignments()[3].current.SameFunction(mouse->GetKeyAssignments()[3].defaults));
 }
 
+// The first function tab hides the mouse page's tip; the mouse's picture and its buttons stay
+// where the user saw them, rather than the page moving under the pointer.
+TEST_F(PageBuildTest, TheMousePageStaysPutWhenAFunctionTabHidesItsTip) {
+    auto* mouse = dynamic_cast<CTarnockMouseDevice*>(Build(kPages[1]));
+    ASSERT_NE(nullptr, mouse);
+    CControlUI* picture = window->PM().FindSubControlByName(mouse, L"mouse_device_key_light");
+    CControlUI* tip = window->PM().FindSubControlByName(mouse, L"device_tishi_info");
+    ASSERT_NE(nullptr, picture);
+    ASSERT_NE(nullptr, tip);
+    const RECT before = picture->GetPos();
+    for (int type : {1, 0, 2}) {
+        mouse->SetFunctionSwitch(type);
+        window->Layout();
+        EXPECT_FALSE(tip->IsVisible());
+        const RECT after = picture->GetPos();
+        EXPECT_TRUE(EqualRect(&before, &after)) << "function " << type << ": the picture moved from " << before.top << " to " << after.top;
+    }
+}
+
 // The frame timer paints again only the lights whose colour changed: a still picture is not
 // painted at all, and one changed LED repaints its own button.
 TEST_F(PageBuildTest, OnlyTheLightsThatChangedArePaintedAgain) {
