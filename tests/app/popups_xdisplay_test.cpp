@@ -326,6 +326,43 @@ TEST_F(PopupsTest, SettingsWindowsLanguageDropDownTakesARealClick) {
     EXPECT_EQ(2, m_wnd->GetLanguageIndex()) << "the language picked in the drop-down is the window's";
 }
 
+// The lighting panel's mode list, opened with a real click, shows every row it has room for as
+// light text on a dark row, the selected one included: a row painted in its own text's colour
+// is a blank bar to the user.
+TEST_F(PopupsTest, KeyboardModeDropDownShowsEachRowsText) {
+    CTarnockUSBDevice* keyboard = Pages()[0];
+    ASSERT_TRUE(Choose(keyboard));
+    auto* combo = static_cast<CComboUI*>(keyboard->FindSubControl(L"light_combo_modeSelect"));
+    ASSERT_NE(nullptr, combo);
+    ASSERT_GE(combo->GetCount(), 4);
+    ASSERT_TRUE(RealClick(combo));
+    ASSERT_TRUE(PumpUntil([&] { return combo->IsDropped(); })) << "a real click did not open the mode list";
+    const HWND drop = combo->GetDropDown()->GetHWND();
+    ASSERT_TRUE(xdisplay::WaitUntilOnScreen(drop));
+    RECT client{};
+    GetClientRect(drop, &client);
+    xdisplay::Shot shot;
+    ASSERT_TRUE(shot.Grab(xdisplay::WindowRect(drop)));
+    xdisplay::SaveImage(xdisplay::WindowRect(drop), BesideTests(L"x_app_mode_list.png"));
+    int rows = 0;
+    for (int r = 0; r < combo->GetCount(); ++r) {
+        // Rows are the shown items; a row out of view is scrolled away.
+        RECT row = combo->GetDropDown()->GetRowRect(r);
+        if (IsRectEmpty(&row) || row.top < 0 || row.bottom > client.bottom) continue;
+        ++rows;
+        POINT topLeft{row.left, row.top}, bottomRight{row.right, row.bottom};
+        ClientToScreen(drop, &topLeft);
+        ClientToScreen(drop, &bottomRight);
+        const RECT screen{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+        const int area = (screen.right - screen.left) * (screen.bottom - screen.top);
+        const int text = shot.Count(screen, kWhite, 40);
+        EXPECT_GE(text, 15) << "row " << r << " shows no text";
+        EXPECT_LE(text, area / 2) << "row " << r << " is painted in its text's colour";
+    }
+    EXPECT_GE(rows, 4);
+    combo->CloseDropDown();
+}
+
 // ---- the pop-ups that are no modal windows: the skin picker and the tray menu -------------------
 
 TEST_F(PopupsTest, SkinPickerHangsBelowItsButtonAndARealClickRecolours) {
