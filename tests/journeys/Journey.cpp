@@ -287,6 +287,20 @@ bool Program::ClickControl(const wchar_t* name, double fx, double fy, int button
     return xdisplay::Click(r.left + (int)std::lround((r.right - r.left - 1) * fx), r.top + (int)std::lround((r.bottom - r.top - 1) * fy), button);
 }
 
+bool Program::ClickIntoEdit(const wchar_t* name) const {
+    if (!ClickControl(name)) return false;
+    return WaitUntil([&] {
+        HWND focus = FocusOf(m_main);
+        wchar_t cls[16] = {};
+        return focus && GetParent(focus) == m_main && GetClassNameW(focus, cls, 16) && _wcsicmp(cls, L"Edit") == 0;
+    });
+}
+
+HWND FocusOf(HWND window) {
+    GUITHREADINFO gui{sizeof(gui)};
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui) ? gui.hwndFocus : nullptr;
+}
+
 int CountPixels(const RECT& r, const std::function<bool(uint32_t)>& test) {
     xdisplay::Shot shot;
     if (!shot.Grab(r)) return -1;

@@ -117,6 +117,9 @@ public:
     RECT Control(const wchar_t* name, int nth = 0) const;
     // Clicks the control at a point given as fractions of its width and height.
     bool ClickControl(const wchar_t* name, double fx = 0.5, double fy = 0.5, int button = 1) const;
+    // Clicks an edit field of the main window and waits until its edit window has the keyboard
+    // focus: keys that reach the program before the click is handled go to the main window.
+    bool ClickIntoEdit(const wchar_t* name) const;
     // Clicks an option that changes what the window shows (a device's tab, a function page) and
     // makes the same choice in the layout window.
     bool SelectOption(const wchar_t* name, int nth = 0) const;
@@ -135,6 +138,9 @@ private:
     HWND m_main = nullptr;
     SIZE m_laidOut{};
 };
+
+// The window that has the keyboard focus on the thread of that window.
+HWND FocusOf(HWND window);
 
 // The contents of a file that another process may be writing or replacing.
 std::string ReadShared(const std::wstring& path);

@@ -138,22 +138,6 @@ protected:
         ClickAndSee(option, nth, shown, [&] { return Layout::FollowSelect(option, nth); });
     }
 
-    // The window that has the keyboard focus on the thread of that window.
-    static HWND FocusOf(HWND window) {
-        GUITHREADINFO gui{sizeof(gui)};
-        return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui) ? gui.hwndFocus : nullptr;
-    }
-    // Clicks an edit field of the main window and waits until its edit window has the keyboard
-    // focus: keys that reach the program before the click is handled go to the main window.
-    void ClickIntoEdit(const wchar_t* name) {
-        ASSERT_TRUE(m_program.ClickControl(name));
-        ASSERT_TRUE(WaitUntil([&] {
-            HWND focus = FocusOf(m_program.Main());
-            wchar_t cls[16] = {};
-            return focus && GetParent(focus) == m_program.Main() && GetClassNameW(focus, cls, 16) && _wcsicmp(cls, L"Edit") == 0;
-        })) << "the edit field " << Narrow(name) << " does not take the keys";
-    }
-
     // Opens the list and picks its row by keys: up to the first row, then down to the row. The
     // list's X window is mapped a moment after its window shows (the keys wait for it), and is
     // destroyed on the X server only when the program next hands its requests over, after the
@@ -285,7 +269,7 @@ TEST_F(ProfileJourney, AddSwitchRenameAndDeleteThroughTheProfileBar) {
     ASSERT_TRUE(WaitUntil([&] { return Selected("keyboard") == 1 && SettingsByte("keyboard", 2) == 4; }))
         << "selected " << Selected("keyboard") << ", brightness " << SettingsByte("keyboard", 2);
 
-    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit(L"device_profile_name_edit"));
+    ASSERT_TRUE(m_program.ClickIntoEdit(L"device_profile_name_edit")) << "the profile name field does not take the keys";
     ASSERT_TRUE(xdisplay::Keys("ctrl+a BackSpace"));
     ASSERT_TRUE(xdisplay::Type("Night"));
     ASSERT_TRUE(m_program.ClickControl(L"device_profile_edit_save_btn"));

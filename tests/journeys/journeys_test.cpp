@@ -238,7 +238,7 @@ TEST_F(Journey, MouseDpiStagesAndPollingRateReachTheMouse) {
 
     // 3270 DPI typed into stage 1 is slider position (3270 - 100) / 50 = 63, taken when the edit
     // loses the focus.
-    ASSERT_TRUE(m_program.ClickControl(L"DPI_edit_1"));
+    ASSERT_TRUE(m_program.ClickIntoEdit(L"DPI_edit_1")) << "stage 1's edit does not take the keys";
     ASSERT_TRUE(xdisplay::Keys("End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace"));
     ASSERT_TRUE(xdisplay::Type("3270"));
     ASSERT_TRUE(m_program.ClickControl(L"mouse_dpi_page", 0.98, 0.98));
