@@ -6,9 +6,15 @@
 #include <cstring>
 #include <cwchar>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include "XDisplay.h"
 
 namespace journey {
+
+namespace {
+// The tray menu (skin/menu.xml): items 32 high, about first, exit last.
+constexpr int kTrayMenuItemHeight = 32;
+}  // namespace
 namespace {
 
 std::wstring BinDir() {
@@ -296,6 +302,36 @@ bool Program::ClickIntoEdit(const wchar_t* name) const {
     });
 }
 
+bool Program::ClickTrayItem(int slot) const {
+    std::vector<HWND> before = OtherWindows();
+    if (!ClickTrayIcon(3)) {
+        ADD_FAILURE() << "no tray icon";
+        return false;
+    }
+    HWND menu = WaitNewWindow(before);
+    if (!menu) {
+        ADD_FAILURE() << "no tray menu";
+        return false;
+    }
+    RECT r;
+    GetWindowRect(menu, &r);
+    const int item = (int)(kTrayMenuItemHeight * Scale());
+    const int y = slot >= 0 ? r.top + 1 + item * slot + item / 2 : r.bottom - 1 - item / 2;
+    if (ClickInto(menu, (r.left + r.right) / 2, y)) return true;
+    ADD_FAILURE() << "the tray menu is not on the screen";
+    return false;
+}
+
+bool Program::QuitFromTray() {
+    if (!ClickTrayItem(-1)) return false;
+    if (!WaitEnd(20000)) {
+        ADD_FAILURE() << "the program still runs after exit";
+        return false;
+    }
+    EXPECT_EQ(ExitCode(), 0u);
+    return ExitCode() == 0;
+}
+
 HWND FocusOf(HWND window) {
     GUITHREADINFO gui{sizeof(gui)};
     return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui) ? gui.hwndFocus : nullptr;
@@ -370,6 +406,13 @@ RECT TrayRect() {
     if (at != std::string::npos && sscanf(out.c_str() + at + 1, " %dx%d+%d+%d", &w, &h, &x, &y) == 4)
         r = RECT{x, y, x + w, y + h};
     return r;
+}
+
+bool ClickTrayIcon(int button) {
+    RECT tray = TrayRect();
+    if (tray.bottom <= tray.top) return false;
+    const int half = (tray.bottom - tray.top) / 2;
+    return xdisplay::Click(tray.left + half, tray.top + half, button);
 }
 
 }  // namespace journey

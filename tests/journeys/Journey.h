@@ -120,6 +120,11 @@ public:
     // Clicks an edit field of the main window and waits until its edit window has the keyboard
     // focus: keys that reach the program before the click is handled go to the main window.
     bool ClickIntoEdit(const wchar_t* name) const;
+    // A tray menu item (slot from the top, -1 the last) chosen with a real right click on the tray
+    // icon and a real click on the item; a test failure names what was missing.
+    bool ClickTrayItem(int slot) const;
+    // The tray menu's last item (exit): true when the program then ended with exit code 0.
+    bool QuitFromTray();
     // Clicks an option that changes what the window shows (a device's tab, a function page) and
     // makes the same choice in the layout window.
     bool SelectOption(const wchar_t* name, int nth = 0) const;
@@ -171,5 +176,7 @@ bool ClickInto(HWND window, int x, int y, int button = 1);
 bool ProcessRuns(const wchar_t* exeName);
 // The system tray window of the desktop (empty when there is none).
 RECT TrayRect();
+// The program's tray icon, the only one in the tray window (at its left end), clicked for real.
+bool ClickTrayIcon(int button);
 
 }  // namespace journey

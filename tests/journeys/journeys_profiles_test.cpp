@@ -94,7 +94,7 @@ protected:
     }
 
     void TearDown() override {
-        if (m_program.Running() && m_program.Main()) QuitFromTray();
+        if (m_program.Running() && m_program.Main()) m_program.QuitFromTray();
     }
 
     // Starts the program on the four devices and waits until all four are talked to and the
@@ -215,23 +215,6 @@ protected:
         ASSERT_TRUE(xdisplay::Type(Narrow(path)));
         ASSERT_TRUE(xdisplay::Keys("Return"));
         ASSERT_TRUE(WaitGone(dialog, shownIn)) << "the file dialog stays open";
-    }
-
-    // The program's only tray icon, its menu, and the menu's last item (exit).
-    void QuitFromTray() {
-        RECT tray = TrayRect();
-        ASSERT_GT(tray.bottom, tray.top) << "no tray";
-        std::vector<HWND> before = m_program.OtherWindows();
-        int half = (tray.bottom - tray.top) / 2;
-        ASSERT_TRUE(xdisplay::Click(tray.left + half, tray.top + half, 3));
-        HWND menu = m_program.WaitNewWindow(before);
-        ASSERT_NE(menu, nullptr) << "no tray menu";
-        RECT r;
-        GetWindowRect(menu, &r);
-        const int item = (int)(32 * m_program.Scale());
-        ASSERT_TRUE(ClickInto(menu, (r.left + r.right) / 2, r.bottom - 1 - item / 2)) << "the tray menu is not on the screen";
-        ASSERT_TRUE(m_program.WaitEnd(20000)) << "the program still runs after exit";
-        EXPECT_EQ(m_program.ExitCode(), 0u);
     }
 
     UserFolders m_folders;

@@ -23,8 +23,6 @@ constexpr int kLanguageRows = 16, kEnglishRow = 1, kThaiRow = 15;
 constexpr uint32_t kSelectedBlue = 0x2F80ED;
 // The keyboard page's mode list: its 28th shown row is the mode that follows the sound.
 constexpr int kModeRows = 29, kAudioModeRow = 27;
-// The tray menu (skin/menu.xml): items 32 high, about first, exit last.
-constexpr int kMenuItemHeight = 32;
 
 bool ClickAt(const RECT& r) { return !IsRectEmpty(&r) && xdisplay::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 
@@ -189,28 +187,6 @@ protected:
         ASSERT_TRUE(PickByKeys(drop, kLanguageRows, row));
     }
 
-    // A tray menu item (slot from the top, -1 the last) with a real right click on the icon and
-    // a real click on the item.
-    bool ClickTrayItem(int slot) {
-        RECT tray = TrayRect();
-        if (tray.bottom <= tray.top) return false;
-        std::vector<HWND> before = m_program.OtherWindows();
-        const int half = (tray.bottom - tray.top) / 2;
-        if (!xdisplay::Click(tray.left + half, tray.top + half, 3)) return false;
-        HWND menu = m_program.WaitNewWindow(before);
-        if (!menu) {
-            ADD_FAILURE() << "no tray menu";
-            return false;
-        }
-        RECT r;
-        GetWindowRect(menu, &r);
-        const int item = (int)(kMenuItemHeight * m_program.Scale());
-        const int y = slot >= 0 ? r.top + 1 + item * slot + item / 2 : r.bottom - 1 - item / 2;
-        if (ClickInto(menu, (r.left + r.right) / 2, y)) return true;
-        ADD_FAILURE() << "the tray menu is not on the screen";
-        return false;
-    }
-
     UserFolders m_folders;
     Program m_program{m_folders};
 };
@@ -230,7 +206,7 @@ TEST_F(SettingsJourney, LanguageChosenInTheSettingsWindowChangesTheMainWindowsTe
         before = after;
     }
     // The program still answers: its tray menu ends it cleanly.
-    ASSERT_TRUE(ClickTrayItem(-1));
+    ASSERT_TRUE(m_program.ClickTrayItem(-1));
     ASSERT_TRUE(m_program.WaitEnd(20000)) << "the program still runs after exit";
     EXPECT_EQ(m_program.ExitCode(), 0u);
 }
@@ -246,8 +222,8 @@ TEST_F(SettingsJourney, AltF4OnEverySecondaryWindowLeavesTheProgramRunning) {
     };
     const Row rows[] = {
         {"settings window", "SetWnd", [&] { return m_program.ClickControl(L"setbtn"); }},
-        {"settings window from the tray", "SetWnd", [&] { return ClickTrayItem(1); }},
-        {"about box", "AboutWnd", [&] { return ClickTrayItem(0); }},
+        {"settings window from the tray", "SetWnd", [&] { return m_program.ClickTrayItem(1); }},
+        {"about box", "AboutWnd", [&] { return m_program.ClickTrayItem(0); }},
         {"message box", "MsgWnd", [&] { return m_program.ClickControl(L"default_btn"); }},
         {"audio-light window", "MusicWnd", [&] { return OpenAudioStyles(); }},
         {"colour window", "ColorSelectWnd", [&] { return OpenStageColour(); }},
@@ -257,7 +233,7 @@ TEST_F(SettingsJourney, AltF4OnEverySecondaryWindowLeavesTheProgramRunning) {
         ASSERT_NE(h, nullptr) << row.what << " did not open";
         SystemClose(h, row.what);
     }
-    ASSERT_TRUE(ClickTrayItem(-1));
+    ASSERT_TRUE(m_program.ClickTrayItem(-1));
     ASSERT_TRUE(m_program.WaitEnd(20000)) << "the program still runs after exit";
     EXPECT_EQ(m_program.ExitCode(), 0u);
 }

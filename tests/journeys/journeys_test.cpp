@@ -14,8 +14,6 @@ using namespace journey;
 
 namespace {
 
-// The tray menu (its skin gives the items 32 high, "exit" the last).
-constexpr int kMenuItemHeight = 32;
 
 // The tabs in the order the devices are found.
 constexpr int kMouseTab = 0, kHeadsetTab = 3;
@@ -91,29 +89,6 @@ protected:
         return plain(m_noDeviceTop, 99) && plain(m_noDeviceGap, 90) && VividPixels(m_noDeviceStrip) > 100;
     }
 
-    // The tray icon: the program's is the only one in the tray window, at its left end.
-    bool ClickTrayIcon(int button) {
-        RECT tray = TrayRect();
-        if (tray.bottom <= tray.top) return false;
-        int half = (tray.bottom - tray.top) / 2;
-        return xdisplay::Click(tray.left + half, tray.top + half, button);
-    }
-
-    // Quits through the tray menu's last item.
-    void QuitFromTray() { QuitFromTray(m_program); }
-    void QuitFromTray(Program& program) {
-        std::vector<HWND> before = program.OtherWindows();
-        ASSERT_TRUE(ClickTrayIcon(3));
-        HWND menu = program.WaitNewWindow(before);
-        ASSERT_NE(menu, nullptr) << "no tray menu";
-        RECT r;
-        GetWindowRect(menu, &r);
-        int item = (int)(kMenuItemHeight * program.Scale());
-        ASSERT_TRUE(xdisplay::Click((r.left + r.right) / 2, r.bottom - 1 - item / 2));
-        ASSERT_TRUE(program.WaitEnd(20000)) << "the program still runs after exit";
-        EXPECT_EQ(program.ExitCode(), 0u);
-    }
-
     UserFolders m_folders;
     Program m_program{m_folders};
     RECT m_noDeviceTop{}, m_noDeviceGap{}, m_noDeviceStrip{};
@@ -136,7 +111,7 @@ TEST_F(Journey, StartCloseToTrayBackAndQuit) {
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(m_program.Main()) != FALSE; })) << "the tray icon did not show the window";
     EXPECT_TRUE(WaitUntil([&] { return TabsShown() == 4 && TabSelected(1); }));
 
-    QuitFromTray();
+    ASSERT_TRUE(m_program.QuitFromTray());
     EXPECT_FALSE(IsWindow(m_program.Main()));
     EXPECT_TRUE(WaitUntil([] { return !ProcessRuns(L"QuellonRGB.exe") && !ProcessRuns(L"RededOzuzav.exe"); }, 10000))
         << "a process of the program is left behind";
@@ -173,7 +148,7 @@ TEST_F(Journey, KeyboardLightingReachesTheDeviceAndComesBack) {
     ASSERT_TRUE(m_program.ClickControl(L"color_option_1"));
     EXPECT_TRUE(m_folders.WaitSim(keyboardLight(6, 2, 0x00FF00), 15000, &state)) << "the keyboard's colour is not green";
 
-    QuitFromTray();
+    ASSERT_TRUE(m_program.QuitFromTray());
 
     Program again(m_folders);
     ASSERT_TRUE(again.Start());
@@ -186,7 +161,7 @@ TEST_F(Journey, KeyboardLightingReachesTheDeviceAndComesBack) {
         return ColourPixels(again.Control(L"deng_same_mode"), kSelectedBlue, 30) > 100 && thumb(2) > thumb(4) &&
                ColourPixels(again.Control(L"deng_colordp_btn"), 0x00FF00, 30) > 100;
     })) << " thumb at 2: " << thumb(2) << " at 4: " << thumb(4);
-    QuitFromTray(again);
+    ASSERT_TRUE(again.QuitFromTray());
 }
 
 // The mouse moves from its cable to its receiver and back while the program runs: its tab stays
@@ -218,7 +193,7 @@ TEST_F(Journey, MouseChangesLinkAndEveryDeviceUnplugged) {
 
     ASSERT_TRUE(m_folders.SimCommand("plug mousepad cable 1"));
     EXPECT_TRUE(WaitUntil([&] { return !NoDevicePanelShown() && TabsShown() == 1; })) << "tabs shown: " << TabsShown();
-    QuitFromTray();
+    ASSERT_TRUE(m_program.QuitFromTray());
 }
 
 // DPI stages and the polling rate set on the mouse page reach the mouse's settings block of
@@ -270,7 +245,7 @@ TEST_F(Journey, MouseDpiStagesAndPollingRateReachTheMouse) {
         std::vector<BYTE> b = mouseSettings(v);
         return b.size() == 66 && b[11] == rate && stageX(b, 1) == 63;
     }, 15000, &state)) << "the polling rate is not " << rate;
-    QuitFromTray();
+    ASSERT_TRUE(m_program.QuitFromTray());
 }
 
 // The headset's equaliser preset and microphone level go to the audio chip (its configuration
@@ -286,7 +261,7 @@ TEST_F(Journey, HeadsetEqualiserAndMicrophoneReachTheAudioChip) {
     ASSERT_TRUE(m_program.ClickControl(L"4170_eq_option_2"));
     // Three quarters of the level, as near as a click on the track can put it.
     ASSERT_TRUE(m_program.ClickSlider(L"4170_MicIn_slider", 75));
-    QuitFromTray();
+    ASSERT_TRUE(m_program.QuitFromTray());
 
     // "device<TAB>property<TAB>value" lines.
     const std::string store = ReadShared(m_folders.ChipDir() + L"\\SimConfStore.txt");
