@@ -23,7 +23,9 @@ using namespace DuiLib;
 
 namespace {
 
-constexpr DWORD kPopupStyle = WS_POPUP | WS_VISIBLE;
+// Shown by the modal loop once centred (a window made visible at creation would first appear at
+// the screen's top-left corner); it is then WS_POPUP | WS_VISIBLE.
+constexpr DWORD kPopupStyle = WS_POPUP;
 constexpr DWORD kPopupExStyle = WS_EX_TOOLWINDOW;
 constexpr int kFunctionKeys = 2;
 constexpr int kFunctionLighting = 1;
@@ -60,7 +62,8 @@ private:
     HWND& m_slot;
 };
 
-// Creates the window as an owned popup, marks it open, prepares it, centres and runs it.
+// Creates the window as an owned popup, marks it open, prepares it, centres it and then shows
+// and runs it.
 template <typename W, typename Prepare>
 UINT RunCentredModal(HWND owner, HWND& slot, W& wnd, LPCTSTR title, int width, int height, Prepare prepare) {
     HWND hwnd = wnd.Create(owner, title, kPopupStyle, kPopupExStyle, 0, 0, width, height);

@@ -85,6 +85,57 @@ bool ShowsPainted(const RECT& screen, uint32_t text, int minText = 20) {
 
 std::wstring BesideTests(const std::wstring& name) { return CPaintManagerUI::GetInstancePath().GetData() + name; }
 
+// Where a window of the class was when it was first shown, seen by a hook on the thread's window
+// messages: the place a user sees before anything else can move it.
+class FirstShownPlace {
+public:
+    explicit FirstShownPlace(const wchar_t* windowClass) : m_class(windowClass) {
+        s_current = this;
+        m_hook = SetWindowsHookExW(WH_CALLWNDPROC, &FirstShownPlace::Hook, nullptr, GetCurrentThreadId());
+    }
+    ~FirstShownPlace() {
+        if (m_hook) UnhookWindowsHookEx(m_hook);
+        s_current = nullptr;
+    }
+    bool Hooked() const { return m_hook != nullptr; }
+    bool Seen() const { return m_seen; }
+    const RECT& Place() const { return m_place; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+        FirstShownPlace* f = s_current;
+        const auto* msg = reinterpret_cast<const CWPSTRUCT*>(lp);
+        if (f && code == HC_ACTION && !f->m_seen && f->OfClass(msg->hwnd)) {
+            // Told before the window turns visible, at the place it is shown.
+            if (msg->message == WM_SHOWWINDOW && msg->wParam) {
+                GetWindowRect(msg->hwnd, &f->m_place);
+                f->m_seen = true;
+            } else if (msg->message == WM_WINDOWPOSCHANGED) {
+                const auto* pos = reinterpret_cast<const WINDOWPOS*>(msg->lParam);
+                if (pos->flags & SWP_SHOWWINDOW) {
+                    f->m_place = {pos->x, pos->y, pos->x + pos->cx, pos->y + pos->cy};
+                    f->m_seen = true;
+                }
+            }
+        }
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+    bool OfClass(HWND h) const {
+        wchar_t name[64] = {};
+        return GetClassNameW(h, name, 64) && m_class == name;
+    }
+    std::wstring m_class;
+    HHOOK m_hook = nullptr;
+    bool m_seen = false;
+    RECT m_place = {};
+    static inline FirstShownPlace* s_current = nullptr;
+};
+
+std::string Text(const RECT& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
 // Acts on a modal window from inside its modal loop (a thread timer ticks there): once the
 // window of the class is shown, the steps run in turn, each again on the next tick until it
 // returns true. When the time is up the window is closed, so that a lost click cannot leave the
@@ -106,6 +157,8 @@ public:
     size_t StepsRun() const { return m_next; }
     bool Opened() const { return m_opened; }
     bool TimedOut() const { return m_timedOut; }
+    // Where the window was once it could be acted on.
+    const RECT& SteadyPlace() const { return m_steadyPlace; }
 
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
@@ -113,6 +166,7 @@ private:
         if (!d || d->m_busy) return;
         HWND h = FindWindowW(d->m_class.c_str(), nullptr);
         if (!h || !IsWindowVisible(h)) return;
+        if (!d->m_opened) GetWindowRect(h, &d->m_steadyPlace);
         d->m_opened = true;
         // Also after the last step: a click that closes the window may be the one that is lost.
         if (GetTickCount() - d->m_start > d->m_limit) {
@@ -130,6 +184,7 @@ private:
     std::wstring m_class;
     std::vector<Step> m_steps;
     DWORD m_limit, m_start = 0;
+    RECT m_steadyPlace = {};
     size_t m_next = 0;
     bool m_busy = false, m_opened = false, m_timedOut = false;
     UINT_PTR m_timer = 0;
@@ -208,7 +263,7 @@ protected:
     }
 
     // Opens a modal window with a real click on opener and runs the steps inside it; true when
-    // it opened, every step ran and it closed again.
+    // it opened where it stays (not somewhere else first), every step ran and it closed again.
     ::testing::AssertionResult RunModal(CControlUI* opener, const wchar_t* windowClass, std::vector<InsideModal::Step> steps) {
         if (!opener) return ::testing::AssertionFailure() << "no control opens it";
         return RunModal([opener] { return RealClick(opener); }, windowClass, std::move(steps));
@@ -216,10 +271,16 @@ protected:
     // The same with the click that opens it given.
     ::testing::AssertionResult RunModal(const std::function<bool()>& clickOpener, const wchar_t* windowClass,
                                         std::vector<InsideModal::Step> steps) {
+        FirstShownPlace first(windowClass);
+        if (!first.Hooked()) return ::testing::AssertionFailure() << "no hook on the window messages";
         InsideModal inside(windowClass, std::move(steps));
         if (!clickOpener()) return ::testing::AssertionFailure() << "the opener is not shown";
         const bool ended = PumpUntil([&] { return inside.AllRan() && !FindWindowW(windowClass, nullptr); }, 40000);
         if (!inside.Opened()) return ::testing::AssertionFailure() << "a real click did not open it";
+        if (!first.Seen()) return ::testing::AssertionFailure() << "it was never shown";
+        if (!EqualRect(&first.Place(), &inside.SteadyPlace()))
+            return ::testing::AssertionFailure() << "it was first shown at " << Text(first.Place()) << ", then moved to "
+                                                 << Text(inside.SteadyPlace());
         if (!inside.AllRan()) return ::testing::AssertionFailure() << "stuck after step " << inside.StepsRun();
         if (!ended) return ::testing::AssertionFailure() << "it did not close";
         if (inside.TimedOut()) return ::testing::AssertionFailure() << "every step ran, but it stayed open until the time was up";
