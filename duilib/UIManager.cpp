@@ -1023,7 +1023,9 @@ void CPaintManagerUI::ShowToolTip(CControlUI* pControl, POINT pt) {
     m_sToolTipTitle = title;
     m_pToolTipControl = pControl;
     ::SendMessageW(m_hwndTooltip, TTM_SETMAXTIPWIDTH, 0, pControl->GetToolTipWidth() > 0 ? pControl->GetToolTipWidth() : 300);
-    ::SendMessageW(m_hwndTooltip, TTM_SETTITLEW, title.IsEmpty() ? 0 : 1 /* TTI_INFO */, (LPARAM)(title.IsEmpty() ? L"" : title.GetData()));
+    // No title is a null one: an empty title still takes a title line above the text.
+    ::SendMessageW(m_hwndTooltip, TTM_SETTITLEW, title.IsEmpty() ? 0 : 1 /* TTI_INFO */,
+                   (LPARAM)(title.IsEmpty() ? nullptr : title.GetData()));
     m_ToolTip.lpszText = const_cast<LPWSTR>(m_sToolTipText.GetData());
     ::SendMessageW(m_hwndTooltip, TTM_UPDATETIPTEXTW, 0, (LPARAM)&m_ToolTip);
     POINT screen = pt;
