@@ -171,6 +171,23 @@ bool WriteWhole(const DuiLib::CDuiString& temp, const std::string& text)
     return ok;
 }
 
+// Moves the temporary file over the target. A target that another program has open for a moment
+// (a virus scanner, a backup tool, a reader of the file) cannot be replaced until it lets go, so
+// a refused move is tried again for a short while before the write is reported as failed.
+bool ReplaceWithTemporary(const DuiLib::CDuiString& temp, const DuiLib::CDuiString& path)
+{
+    constexpr DWORD kRetryMs = 10, kPatienceMs = 500;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (MoveFileExW(temp.GetData(), path.GetData(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || GetTickCount() - start >= kPatienceMs)
+            return false;
+        Sleep(kRetryMs);
+    }
+}
+
 } // namespace
 
 int CJsonFile::WriteJsonFile(const DuiLib::CDuiString& path, const Json::Value& value)
@@ -183,7 +200,7 @@ int CJsonFile::WriteJsonFile(const DuiLib::CDuiString& path, const Json::Value& 
     CSingleLock guard(WriteLock(), TRUE);
     bool ok = WriteWhole(temp, text);
     if (ok)
-        ok = MoveFileExW(temp.GetData(), path.GetData(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        ok = ReplaceWithTemporary(temp, path);
     if (!ok)
         DeleteFileW(temp.GetData());
     return ok ? 0 : -1;

@@ -11,6 +11,8 @@
 #include "ProgramEntry.h"
 #include "RegisteredMessages.h"
 #include "SimHid.h"
+#include "DeviceOptionUI.h"
+#include "TarnockUSBDevice.h"
 #include "UIlib.h"
 
 namespace shelltest {
@@ -70,6 +72,14 @@ inline void InitProgramOnce() {
     RegisterInstanceMessage();
     RegisterGuidMessages();
     RegisterProgramMessages();
+}
+
+// A page is connected once its tab's first poll tick has run the connect step: the page has its
+// profile from the user's file and, as the step's last act, its light thread. Before that the
+// step may still load the profile over whatever a test has set.
+inline bool PageConnected(CTarnockUSBDevice* page) {
+    return page && page->CommandChannel().m_isOpen && page->GetOptionControl() &&
+           page->GetOptionControl()->IsShown() && page->IsLightThreadRunning();
 }
 
 class MainWndFixture : public ::testing::Test {

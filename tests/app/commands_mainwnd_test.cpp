@@ -162,13 +162,8 @@ public:
     void Plug(std::initializer_list<SimKind> kinds) {
         for (SimKind kind : kinds) SimGetDevice(kind).PlugCable();
         for (SimKind kind : kinds) {
-            ASSERT_TRUE(PumpUntil([&] {
-                CTarnockUSBDevice* page = PageOf(kind);
-                return page && page->CommandChannel().m_isOpen && page->GetOptionControl() &&
-                       page->GetOptionControl()->IsShown();
-            })) << "device " << (int)kind << " did not connect";
+            ASSERT_TRUE(PumpUntil([&] { return shelltest::PageConnected(PageOf(kind)); })) << "device " << (int)kind << " did not connect";
         }
-        PumpFor(700); // the tabs' first poll tick connects the pages
     }
     CTarnockUSBDevice* PageOf(SimKind kind) {
         switch (kind) {

@@ -422,9 +422,9 @@ protected:
         MainWndFixture::SetUp();
         ASSERT_TRUE(PumpUntil([this] {
             const MainWndPageLists& pages = m_wnd->PageLists();
-            return !pages.keyboards.empty() && !pages.mice.empty() && pages.keyboards[0]->GetOptionControl() &&
-                   pages.mice[0]->GetOptionControl() && pages.keyboards[0]->GetOptionControl()->IsShown() &&
-                   pages.mice[0]->GetOptionControl()->IsShown();
+            // Connected: a connect step still to come would load the profile over the modes set here.
+            return !pages.keyboards.empty() && !pages.mice.empty() && PageConnected(pages.keyboards[0]) &&
+                   PageConnected(pages.mice[0]);
         }));
         keyboard = m_wnd->PageLists().keyboards[0];
         mouse = m_wnd->PageLists().mice[0];

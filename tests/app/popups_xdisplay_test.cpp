@@ -223,14 +223,11 @@ protected:
         ASSERT_TRUE(PumpUntil(
             [this] {
                 for (CTarnockUSBDevice* page : Pages())
-                    if (!page || !page->CommandChannel().m_isOpen || !page->GetOptionControl() ||
-                        !page->GetOptionControl()->IsShown())
-                        return false;
+                    if (!PageConnected(page)) return false;
                 return true;
             },
             15000))
             << "the simulated devices did not connect";
-        PumpFor(700);  // the tabs' first poll tick
         ASSERT_TRUE(xdisplay::WaitFor([this] { return ShowsPainted(xdisplay::ClientRectOnScreen(m_hwnd), kWhite); },
                                       10000, [] { PumpFor(20); }))
             << "the main window reaches the X screen";

@@ -150,7 +150,8 @@ TEST_F(XInputTest, TooltipShowsItsTextOnTheXScreen) {
         int area = (rc.right - rc.left) * (rc.bottom - rc.top);
         return shot.Count(rc, bk, 8) > area / 2 && shot.Count(rc, text, 40) >= 15;
     })) << "the tooltip's background and text reach the X screen";
-    // Without a title the text is all there is: no empty band above it.
+    // Without a title the text is all there is: no empty band above it (a title line would be
+    // higher than the text itself).
     int firstRow = -1, lastRow = -1;
     for (int y = rc.top; y < rc.bottom; ++y) {
         if (shot.Count(RECT{rc.left, y, rc.right, y + 1}, text, 40) == 0) continue;
@@ -158,9 +159,9 @@ TEST_F(XInputTest, TooltipShowsItsTextOnTheXScreen) {
         lastRow = y;
     }
     ASSERT_GE(firstRow, 0);
-    EXPECT_LE(firstRow - rc.top, rc.bottom - 1 - lastRow + 4)
-        << "the text lies " << firstRow - rc.top << " px below the top and " << rc.bottom - 1 - lastRow
-        << " px above the bottom";
+    EXPECT_LT(firstRow - rc.top, lastRow - firstRow + 1)
+        << "the text lies " << firstRow - rc.top << " px below the top and is " << lastRow - firstRow + 1
+        << " px high";
     EXPECT_TRUE(xdisplay::SaveImage(rc, BesideTests(L"x_tooltip.png")));
     ASSERT_TRUE(xdisplay::Click(p.x, p.y));
     EXPECT_TRUE(xdisplay::WaitFor([&] { return wnd->Count(DUI_MSGTYPE_CLICK, L"tipped") == 1; }));

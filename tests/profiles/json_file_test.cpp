@@ -120,6 +120,28 @@ TEST_F(JsonFileTest, FailedReplaceKeepsTheOldFileWhole) {
     EXPECT_EQ((std::vector<std::wstring>{L"folder.Json", L"held.Json"}), Names());
 }
 
+TEST_F(JsonFileTest, AFileHeldOpenForAMomentIsReplacedOnceLetGo) {
+    // A reader that opened the file as the C library does (no leave to delete or rename it)
+    // and closes it again shortly: the write waits for it instead of failing.
+    const CDuiString path = dir.File(L"ProfileList.ini");
+    ASSERT_EQ(0, json.WriteJsonFile(path, Json::Value("old")));
+    for (DWORD holdMs : {30u, 150u}) {
+        SCOPED_TRACE(holdMs);
+        HANDLE held = CreateFileW(path.GetData(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        std::thread reader([held, holdMs] {
+            Sleep(holdMs);
+            CloseHandle(held);
+        });
+        const int result = json.WriteJsonFile(path, Json::Value((int)holdMs));
+        reader.join();
+        EXPECT_EQ(0, result);
+        EXPECT_TRUE(Json::Value((int)holdMs) == json.ReadJsonFile(path)) << "the new content is in the file";
+        EXPECT_EQ(std::vector<std::wstring>{L"ProfileList.ini"}, Names());
+    }
+}
+
 TEST_F(JsonFileTest, AnyPathTheFileSystemTakesCanBeWritten) {
     // The longest plain path, and a name near the longest a folder entry may have: whatever
     // the file system accepts as the target, the temporary file beside it must not fail on.

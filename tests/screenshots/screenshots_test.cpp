@@ -150,7 +150,7 @@ protected:
 
     bool Connected() {
         for (CTarnockUSBDevice* p : Pages())
-            if (!p->CommandChannel().m_isOpen || !p->GetOptionControl() || !p->GetOptionControl()->IsShown()) return false;
+            if (!shelltest::PageConnected(p)) return false;
         return true;
     }
 
