@@ -9,6 +9,7 @@
 #include <vector>
 #include "DeviceOptionUI.h"
 #include "DeviceProfileUI.h"
+#include "DuiTestWindow.h"
 #include "MainWndFixture.h"
 #include "PageControls.h"
 #include "StringHelpers.h"
@@ -130,11 +131,6 @@ private:
     RECT m_place = {};
     static inline FirstShownPlace* s_current = nullptr;
 };
-
-std::string Text(const RECT& r) {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
-}
 
 // Acts on a modal window from inside its modal loop (a thread timer ticks there): once the
 // window of the class is shown, the steps run in turn, each again on the next tick until it
@@ -276,8 +272,8 @@ protected:
         if (!inside.Opened()) return ::testing::AssertionFailure() << "a real click did not open it";
         if (!first.Seen()) return ::testing::AssertionFailure() << "it was never shown";
         if (!EqualRect(&first.Place(), &inside.SteadyPlace()))
-            return ::testing::AssertionFailure() << "it was first shown at " << Text(first.Place()) << ", then moved to "
-                                                 << Text(inside.SteadyPlace());
+            return ::testing::AssertionFailure() << "it was first shown at " << duitest::RectText(first.Place())
+                                                 << ", then moved to " << duitest::RectText(inside.SteadyPlace());
         if (!inside.AllRan()) return ::testing::AssertionFailure() << "stuck after step " << inside.StepsRun();
         if (!ended) return ::testing::AssertionFailure() << "it did not close";
         if (inside.TimedOut()) return ::testing::AssertionFailure() << "every step ran, but it stayed open until the time was up";

@@ -111,9 +111,8 @@ protected:
     // Alt+F4 on the window, as the user presses it with the window in front: the window goes,
     // the program and its main window stay, and the main window takes input again. With no
     // window manager the X server gives the keys to the window under the pointer, so the pointer
-    // rests on the window's title first, and the keys wait until the X server has the window
-    // there: a window may still move once it is in front, and a closed list's window may still
-    // be shown.
+    // rests on the window's title first, and the keys wait for the X server to have the window
+    // there: a closed list's window may still be shown over it.
     void SystemClose(HWND h, const char* what) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == h; })) << "the window is not in front";
@@ -128,7 +127,7 @@ protected:
         EXPECT_TRUE(IsWindowVisible(m_program.Main()));
     }
 
-    // A row of the drop-down list that just opened, picked with real keys once the list is in
+    // A row of the drop-down list that just opened, picked with real keys when the list is in
     // front and on the screen; done when its window is gone from the X server as well.
     bool PickByKeys(HWND list, int rows, int row) {
         ULONG_PTR shownIn = 0;
